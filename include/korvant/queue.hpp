@@ -1,0 +1,109 @@
+// korvant - a first-in-first-out queue of fixed capacity, kept in a ring of slots
+#pragma once
+
+#include <concepts>        // std::copyable
+#include <cstddef>         // std::size_t
+#include <cstdint>         // std::int32_t
+#include <memory_resource> // std::pmr::memory_resource
+#include <optional>
+
+#include <korvant/detail/fixed_array.hpp>
+#include <korvant/error.hpp>
+#include <korvant/ranged.hpp>
+
+namespace korvant {
+
+// One instance of the generic queue: its element type, its errors and its
+// queue class. Site names the instance in its errors' full names and messages.
+//
+//   using jobs = korvant::queue<job, korvant::instance{"APP.JOBS"}>;
+//   jobs::queue_type pending{64};
+//   pending.enqueue(next);          // jobs::overflow when 64 are waiting
+template <std::copyable Element, instance Site = instance::anonymous("QUEUE")>
+struct queue {
+  using element_type = Element;
+
+  // enqueue on a full queue.
+  struct overflow : instance_error<Site, "OVERFLOW"> {
+    using instance_error<Site, "OVERFLOW">::instance_error;
+  };
+
+  // dequeue on an empty queue.
+  struct underflow : instance_error<Site, "UNDERFLOW"> {
+    using instance_error<Site, "UNDERFLOW">::instance_error;
+  };
+
+  class queue_type {
+  public:
+    // Storage for max_size items, taken here from resource and never resized.
+    // A max_size below 1 is a constraint_error at the caller's place.
+    explicit queue_type(positive max_size,
+                        std::pmr::memory_resource *resource = std::pmr::get_default_resource())
+        : max_size_(max_size), rear_(max_size_ - 1), items_(static_cast<std::size_t>(max_size_), resource) {}
+
+    queue_type(const queue_type &) = delete;
+    queue_type &operator=(const queue_type &) = delete;
+    virtual ~queue_type() = default;
+
+    // Empties the queue. The slots keep their old contents; none is delivered again.
+    // Constant time, never fails.
+    virtual void clear() noexcept {
+      count_ = 0;
+      front_ = 0;
+      rear_ = max_size_ - 1;
+    }
+
+    // Adds item as the newest item. Raises overflow when full; the queue is
+    // then unchanged. Constant time; copies item once, allocates nothing.
+    virtual void enqueue(const Element &item) {
+      if (full()) {
+        throw overflow();
+      }
+      const std::int32_t slot = next(rear_);
+      // If the copy throws, only a slot outside the held range has been touched.
+      items_[static_cast<std::size_t>(slot)] = item;
+      rear_ = slot;
+      ++count_;
+    }
+
+    // Removes the oldest item and delivers it in item, which is written only
+    // on success. Raises underflow when empty; the queue and item are then
+    // unchanged. Constant time.
+    virtual void dequeue(Element &item) {
+      if (empty()) {
+        throw underflow();
+      }
+      // Deliver before moving on, so a throwing copy leaves the queue as it was.
+      item = *items_[static_cast<std::size_t>(front_)];
+      front_ = next(front_);
+      --count_;
+    }
+
+    [[nodiscard]] virtual bool full() const noexcept { return count_ == max_size_; }
+    [[nodiscard]] virtual bool empty() const noexcept { return count_ == 0; }
+
+    [[nodiscard]] std::int32_t max_size() const noexcept { return max_size_; }
+
+    // Bytes that a queue of max_size items takes from its memory resource.
+    static constexpr std::size_t storage_bytes(std::size_t max_size) noexcept {
+      return slots::bytes_for(max_size);
+    }
+
+  private:
+    using slots = detail::fixed_array<std::optional<Element>>;
+
+    [[nodiscard]] std::int32_t next(std::int32_t slot) const noexcept {
+      return slot + 1 == max_size_ ? 0 : slot + 1;
+    }
+
+    // Slots are counted from 0 here. The held items are the count_ slots from
+    // front_ upward, wrapping at max_size_; the newest is in rear_.
+    std::int32_t max_size_;
+    std::int32_t count_ = 0;
+    std::int32_t front_ = 0;
+    std::int32_t rear_;
+    slots items_;
+  };
+};
+
+} // namespace korvant

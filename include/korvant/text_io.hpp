@@ -1,0 +1,345 @@
+// korvant - unbuffered text output with column and line counters, and text input
+#pragma once
+
+#include <algorithm> // std::fill_n
+#include <cerrno>
+#include <cstddef> // std::size_t
+#include <cstdint> // std::int64_t
+#include <cstring> // std::strerror
+#include <limits>
+#include <string_view>
+
+#include <fcntl.h>  // ::open
+#include <unistd.h> // ::read, ::write, ::close
+
+#include <korvant/error.hpp>
+#include <korvant/ranged.hpp>
+
+namespace korvant {
+
+inline constexpr instance text_io_site = instance::anonymous("KORVANT.TEXT_IO");
+
+// The file is not open.
+struct status_error : instance_error<text_io_site, "STATUS_ERROR"> {
+  using instance_error<text_io_site, "STATUS_ERROR">::instance_error;
+};
+// The file is open in the other direction.
+struct mode_error : instance_error<text_io_site, "MODE_ERROR"> {
+  using instance_error<text_io_site, "MODE_ERROR">::instance_error;
+};
+// The operating system did not complete a read or a write.
+struct device_error : instance_error<text_io_site, "DEVICE_ERROR"> {
+  using instance_error<text_io_site, "DEVICE_ERROR">::instance_error;
+};
+// A file could not be opened under the name given.
+struct name_error : instance_error<text_io_site, "NAME_ERROR"> {
+  using instance_error<text_io_site, "NAME_ERROR">::instance_error;
+};
+// Input text that is not the form asked for.
+struct data_error : instance_error<text_io_site, "DATA_ERROR"> {
+  using instance_error<text_io_site, "DATA_ERROR">::instance_error;
+};
+// Nothing left to read but blanks and line ends.
+struct end_error : instance_error<text_io_site, "END_ERROR"> {
+  using instance_error<text_io_site, "END_ERROR">::instance_error;
+};
+// Text that does not fit where it is to go.
+struct layout_error : instance_error<text_io_site, "LAYOUT_ERROR"> {
+  using instance_error<text_io_site, "LAYOUT_ERROR">::instance_error;
+};
+
+// A text field width.
+using field = ranged<int, 0, 255>;
+// How many line ends new_line writes.
+using positive_count = ranged<std::int64_t, 1, std::numeric_limits<std::int64_t>::max()>;
+
+enum class file_mode { in_file, out_file };
+
+class file_type;
+file_type &standard_input() noexcept;
+file_type &standard_output() noexcept;
+file_type &standard_error() noexcept;
+
+// A text file: standard input, output or error, or a file opened by name.
+// Output is unbuffered: every put and new_line hands its text to the
+// operating system before it returns. Columns and lines are counted from 1.
+class file_type {
+public:
+  constexpr file_type() noexcept = default;
+  file_type(const file_type &) = delete;
+  file_type &operator=(const file_type &) = delete;
+  ~file_type() {
+    if (owned_ && descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+
+  [[nodiscard]] bool is_open() const noexcept { return descriptor_ >= 0; }
+  // Raises status_error when the file is not open.
+  [[nodiscard]] file_mode mode(source_place where = source_place::current()) const {
+    require_open(where);
+    return mode_;
+  }
+  // The column the next character will take, and the current line.
+  [[nodiscard]] std::int64_t col() const noexcept { return col_; }
+  [[nodiscard]] std::int64_t line() const noexcept { return line_; }
+
+  // Opens the file called name: for reading with in_file, for writing (created
+  // or emptied) with out_file. Raises status_error when this file is open
+  // already, name_error when the operating system refuses the name.
+  void open(file_mode mode, const char *name, source_place where = source_place::current()) {
+    if (is_open()) {
+      throw status_error("file already open", where);
+    }
+    const int flags = mode == file_mode::in_file ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+    const int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      throw name_error(std::strerror(errno), where);
+    }
+    *this = file_type{descriptor, mode, true};
+  }
+
+  // Closes the file. Raises status_error when it is not open.
+  void close(source_place where = source_place::current()) {
+    require_open(where);
+    const int descriptor = descriptor_;
+    const bool owned = owned_;
+    *this = file_type{};
+    if (owned && ::close(descriptor) != 0 && errno != EINTR) {
+      fail("close failed: ", std::strerror(errno), where);
+    }
+  }
+
+  // Writes text as one item. Raises status_error, mode_error, or device_error
+  // when the operating system does not take all of it.
+  void put(std::string_view text, source_place where = source_place::current()) {
+    require_mode(file_mode::out_file, where);
+    write_all(text.data(), text.size(), where);
+    col_ += static_cast<std::int64_t>(text.size());
+  }
+
+  // Writes text in a field of width characters, padded with blanks on the
+  // right (or on the left with pad_left), never cut, as one item.
+  void put_field(std::string_view text, std::size_t width, bool pad_left,
+                 source_place where = source_place::current());
+
+  // Ends the current line count times.
+  void new_line(positive_count count = 1, source_place where = source_place::current());
+
+  // The next character, or -1 at the end of the input. Raises status_error,
+  // mode_error, or device_error when the operating system fails the read.
+  int get_char(source_place where = source_place::current());
+  // Leaves the character that get_char just delivered to be read again.
+  void unget_char() noexcept {
+    if (next_ > 0) {
+      --next_;
+    }
+  }
+
+private:
+  friend file_type &standard_input() noexcept;
+  friend file_type &standard_output() noexcept;
+  friend file_type &standard_error() noexcept;
+
+  constexpr file_type(int descriptor, file_mode mode, bool owned) noexcept
+      : descriptor_(descriptor), mode_(mode), owned_(owned) {}
+
+  // Only used to move a freshly opened or closed state in; never public.
+  file_type &operator=(file_type &&other) noexcept {
+    descriptor_ = other.descriptor_;
+    mode_ = other.mode_;
+    owned_ = other.owned_;
+    col_ = other.col_;
+    line_ = other.line_;
+    next_ = other.next_;
+    filled_ = other.filled_;
+    other.descriptor_ = -1;
+    return *this;
+  }
+
+  void require_open(source_place where) const {
+    if (!is_open()) {
+      throw status_error("file not open", where);
+    }
+  }
+  void require_mode(file_mode mode, source_place where) const {
+    require_open(where);
+    if (mode_ != mode) {
+      throw mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing",
+                       where);
+    }
+  }
+
+  // Partial writes and interrupted calls are carried on; any other failure,
+  // or a write that makes no progress, is a device_error.
+  void write_all(const char *data, std::size_t size, source_place where) const {
+    while (size > 0) {
+      const ::ssize_t written = ::write(descriptor_, data, size);
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        fail("write failed: ", written < 0 ? std::strerror(errno) : "no progress", where);
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+  }
+
+  [[noreturn]] static void fail(std::string_view what, std::string_view cause, source_place where) {
+    char reason[error::max_message];
+    std::size_t length = 0;
+    for (const std::string_view part : {what, cause}) {
+      for (const char c : part) {
+        if (length < sizeof reason) {
+          reason[length++] = c;
+        }
+      }
+    }
+    throw device_error(std::string_view{reason, length}, where);
+  }
+
+  static constexpr std::size_t input_buffer_size = 256;
+
+  int descriptor_ = -1;
+  file_mode mode_ = file_mode::in_file;
+  bool owned_ = false;
+  std::int64_t col_ = 1;
+  std::int64_t line_ = 1;
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  char input_[input_buffer_size]{};
+};
+
+inline void file_type::put_field(std::string_view text, std::size_t width, bool pad_left,
+                                 source_place where) {
+  require_mode(file_mode::out_file, where);
+  const std::size_t blanks = width > text.size() ? width - text.size() : 0;
+  constexpr std::size_t room = 512;
+  if (text.size() + blanks > room) {
+    // Longer than any field a caller asks for: written in pieces, still exact.
+    if (!pad_left) {
+      put(text, where);
+    }
+    char fill[room];
+    std::fill_n(fill, room, ' ');
+    for (std::size_t left = blanks; left > 0;) {
+      const std::size_t chunk = left < room ? left : room;
+      put({fill, chunk}, where);
+      left -= chunk;
+    }
+    if (pad_left) {
+      put(text, where);
+    }
+    return;
+  }
+  char buffer[room];
+  std::size_t length = 0;
+  const auto add_blanks = [&] {
+    for (std::size_t i = 0; i < blanks; ++i) {
+      buffer[length++] = ' ';
+    }
+  };
+  if (pad_left) {
+    add_blanks();
+  }
+  for (const char c : text) {
+    buffer[length++] = c;
+  }
+  if (!pad_left) {
+    add_blanks();
+  }
+  put({buffer, length}, where);
+}
+
+inline void file_type::new_line(positive_count count, source_place where) {
+  require_mode(file_mode::out_file, where);
+  constexpr std::size_t room = 64;
+  char ends[room];
+  for (char &c : ends) {
+    c = '\n';
+  }
+  for (std::int64_t left = count; left > 0;) {
+    const std::size_t chunk = left < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(left) : room;
+    write_all(ends, chunk, where);
+    line_ += static_cast<std::int64_t>(chunk);
+    col_ = 1;
+    left -= static_cast<std::int64_t>(chunk);
+  }
+}
+
+inline int file_type::get_char(source_place where) {
+  require_mode(file_mode::in_file, where);
+  if (next_ == filled_) {
+    ::ssize_t got = 0;
+    do {
+      got = ::read(descriptor_, input_, input_buffer_size);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      fail("read failed: ", std::strerror(errno), where);
+    }
+    if (got == 0) {
+      return -1;
+    }
+    next_ = 0;
+    filled_ = static_cast<std::size_t>(got);
+  }
+  return static_cast<unsigned char>(input_[next_++]);
+}
+
+inline file_type &standard_input() noexcept {
+  static constinit file_type file{0, file_mode::in_file, false};
+  return file;
+}
+inline file_type &standard_output() noexcept {
+  static constinit file_type file{1, file_mode::out_file, false};
+  return file;
+}
+inline file_type &standard_error() noexcept {
+  static constinit file_type file{2, file_mode::out_file, false};
+  return file;
+}
+
+// Number output: item in base 10, right-justified in width characters with a
+// minus sign before the first digit when negative; never cut.
+inline void put(file_type &file, std::int64_t item, field width = 0,
+                source_place where = source_place::current()) {
+  char digits[24];
+  std::size_t length = 0;
+  // Work with the negative value: it covers the most negative number too.
+  std::int64_t rest = item < 0 ? item : -item;
+  do {
+    digits[length++] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (item < 0) {
+    digits[length++] = '-';
+  }
+  char text[24];
+  for (std::size_t i = 0; i < length; ++i) {
+    text[i] = digits[length - 1 - i];
+  }
+  file.put_field({text, length}, static_cast<std::size_t>(width.value()), true, where);
+}
+
+inline void put(file_type &file, std::string_view text, source_place where = source_place::current()) {
+  file.put(text, where);
+}
+
+inline void new_line(file_type &file, positive_count count = 1,
+                     source_place where = source_place::current()) {
+  file.new_line(count, where);
+}
+
+// The same on standard output.
+inline void put(std::int64_t item, field width = 0, source_place where = source_place::current()) {
+  put(standard_output(), item, width, where);
+}
+inline void put(std::string_view text, source_place where = source_place::current()) {
+  put(standard_output(), text, where);
+}
+inline void new_line(positive_count count = 1, source_place where = source_place::current()) {
+  new_line(standard_output(), count, where);
+}
+
+} // namespace korvant
