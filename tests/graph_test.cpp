@@ -1,0 +1,335 @@
+// Tests of the graph store, adjacency and marks, over vertices keyed by one of their fields.
+#include <korvant/graph.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct station {
+  int id;
+  std::string name;
+};
+
+// The key function counts its calls, so tests can see how often lookups call it.
+int key_calls = 0;
+int station_id(const station& s) {
+  ++key_calls;
+  return s.id;
+}
+
+using lines = korvant::graph<station, int, double, station_id, korvant::instance{"TEST.LINES"}>;
+using edge = lines::edge_type;
+using key_queue = lines::key_queue::queue_type;
+
+std::vector<int> drain(key_queue& q) {
+  std::vector<int> keys;
+  int key = 0;
+  while (!q.empty()) {
+    q.dequeue(key);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::vector<int> successors(const lines::graph_type& g, int key) {
+  key_queue q{16};
+  g.get_adjacent_vertices(key, q);
+  return drain(q);
+}
+
+// Everything the public operations show of a graph, for keys 0 .. 5: which
+// keys are present, their vertices and marks, every cell and every list of
+// successors. Two equal snapshots mean no caller can tell the graphs apart.
+struct snapshot {
+  std::vector<std::string> facts;
+
+  static snapshot of(const lines::graph_type& g) {
+    snapshot result;
+    const auto fact = [&](const std::function<std::string()>& ask) {
+      try {
+        result.facts.push_back(ask());
+      } catch (const lines::vertex_error&) {
+        result.facts.emplace_back("no vertex");
+      } catch (const lines::edge_error&) {
+        result.facts.emplace_back("no edge");
+      }
+    };
+    for (int from = 0; from <= 5; ++from) {
+      fact([&] {
+        station s{-1, ""};
+        g.retrieve(from, s);
+        return s.name + (g.marked(from) ? " marked" : "");
+      });
+      fact([&] {
+        std::string list;
+        for (const int key : successors(g, from)) {
+          list += std::to_string(key) + ' ';
+        }
+        return list;
+      });
+      for (int to = 0; to <= 5; ++to) {
+        fact([&] { return std::to_string(g.weight_of({from, to})); });
+      }
+    }
+    return result;
+  }
+  bool operator==(const snapshot&) const = default;
+};
+
+class Graph : public ::testing::Test {
+protected:
+  // Stations 1, 2, 3 in slots 1, 2, 3; an edge 1 -> 2 weighing 1.5; 2 marked.
+  void SetUp() override {
+    g.add_vertex({1, "one"});
+    g.add_vertex({2, "two"});
+    g.add_vertex({3, "three"});
+    g.add_edge({1, 2}, 1.5);
+    g.mark_vertex(2);
+  }
+
+  lines::graph_type g{4};
+};
+
+TEST_F(Graph, StoresVerticesAndEdges) {
+  station s{0, ""};
+  g.retrieve(2, s);
+  EXPECT_EQ(s.name, "two");
+  EXPECT_EQ(g.weight_of({1, 2}), 1.5);
+  EXPECT_THROW((void)g.weight_of({2, 1}), lines::edge_error) << "edges are directed";
+  g.add_edge({1, 2}, 2.5);
+  EXPECT_EQ(g.weight_of({1, 2}), 2.5) << "a second add_edge overwrites the weight";
+  g.add_edge({3, 3}, 0.0);
+  EXPECT_EQ(g.weight_of({3, 3}), 0.0) << "weight 0 and an edge to itself are both fine";
+  EXPECT_EQ(g.max_vertices(), 4);
+}
+
+// Every misuse: the right error, and a graph that no caller can tell from
+// the one before the call.
+TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
+  g.add_vertex({4, "four"}); // full now
+  struct misuse {
+    const char* what;
+    std::function<void(lines::graph_type&)> call;
+    const char* full_name;
+  };
+  const std::vector<misuse> cases{
+      {"add_vertex, key present", [](auto& graph) { graph.add_vertex({2, "again"}); }, "TEST.LINES.VERTEX_ERROR"},
+      {"add_vertex, full", [](auto& graph) { graph.add_vertex({5, "five"}); }, "TEST.LINES.OVERFLOW"},
+      {"add_edge, from absent", [](auto& graph) { graph.add_edge({0, 2}, 9.0); }, "TEST.LINES.VERTEX_ERROR"},
+      {"add_edge, to absent", [](auto& graph) { graph.add_edge({1, 0}, 9.0); }, "TEST.LINES.VERTEX_ERROR"},
+      {"retrieve, absent",
+       [](auto& graph) {
+         station s{0, ""};
+         graph.retrieve(0, s);
+       },
+       "TEST.LINES.VERTEX_ERROR"},
+      {"weight_of, absent before undefined", [](auto& graph) { (void)graph.weight_of({0, 3}); },
+       "TEST.LINES.VERTEX_ERROR"},
+      {"weight_of, undefined", [](auto& graph) { (void)graph.weight_of({2, 3}); }, "TEST.LINES.EDGE_ERROR"},
+      {"weight_of, to itself", [](auto& graph) { (void)graph.weight_of({1, 1}); }, "TEST.LINES.EDGE_ERROR"},
+      {"get_adjacent_vertices, absent",
+       [](auto& graph) {
+         key_queue q{4};
+         graph.get_adjacent_vertices(0, q);
+       },
+       "TEST.LINES.VERTEX_ERROR"},
+      {"mark_vertex, absent", [](auto& graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR"},
+      {"marked, absent", [](auto& graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR"},
+  };
+  const std::regex place{R"(graph\.hpp:\d+ instantiated at graph_test\.cpp:\d+)"};
+  for (const misuse& c : cases) {
+    SCOPED_TRACE(c.what);
+    const snapshot before = snapshot::of(g);
+    try {
+      c.call(g);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const korvant::error& raised) {
+      EXPECT_STREQ(raised.full_name(), c.full_name);
+      EXPECT_TRUE(std::regex_match(std::string{raised.message()}, place)) << raised.message();
+    }
+    EXPECT_EQ(snapshot::of(g), before);
+  }
+}
+
+TEST(GraphStore, NewAndClearedGraphsHaveNoVertex) {
+  lines::graph_type g{3};
+  const snapshot empty = snapshot::of(g);
+  for (const std::string& fact : empty.facts) {
+    EXPECT_EQ(fact, "no vertex");
+  }
+  g.add_vertex({1, "one"});
+  g.clear();
+  EXPECT_EQ(snapshot::of(g), empty);
+  EXPECT_THROW(lines::graph_type{0}, korvant::constraint_error);
+}
+
+TEST(GraphStore, CapacityOne) {
+  lines::graph_type g{1};
+  g.add_vertex({1, "one"});
+  EXPECT_THROW(g.add_vertex({2, "two"}), lines::overflow);
+  EXPECT_THROW(g.add_vertex({1, "uno"}), lines::vertex_error) << "a present key comes before a full graph";
+  station s{0, ""};
+  g.retrieve(1, s);
+  EXPECT_EQ(s.name, "one");
+}
+
+// A slot filled again after clear starts with no edges and no mark, even
+// though clear itself reset nothing: every cell of the old square was defined.
+TEST(GraphStore, ReusedSlotsStartClean) {
+  lines::graph_type g{4};
+  for (int id = 1; id <= 3; ++id) {
+    g.add_vertex({id, ""});
+    g.mark_vertex(id);
+  }
+  for (int from = 1; from <= 3; ++from) {
+    for (int to = 1; to <= 3; ++to) {
+      g.add_edge({from, to}, 1.0);
+    }
+  }
+  g.clear();
+  for (const int id : {3, 1, 2}) {
+    g.add_vertex({id, ""});
+  }
+  for (int from = 1; from <= 3; ++from) {
+    EXPECT_FALSE(g.marked(from));
+    for (int to = 1; to <= 3; ++to) {
+      EXPECT_THROW((void)g.weight_of({from, to}), lines::edge_error) << from << " -> " << to;
+    }
+  }
+  g.add_edge({3, 2}, 1.0);
+  g.add_edge({3, 1}, 1.0);
+  EXPECT_EQ(successors(g, 3), (std::vector<int>{1, 2})) << "slots follow the new order of addition";
+}
+
+TEST(GraphStore, KeyFunctionIsCalledOncePerSlotExamined) {
+  lines::graph_type g{8};
+  for (int id = 1; id <= 4; ++id) {
+    key_calls = 0;
+    g.add_vertex({id, ""});
+    EXPECT_EQ(key_calls, id) << "the new vertex once, then each of the " << id - 1 << " stored";
+  }
+  struct lookup {
+    const char* what;
+    std::function<void()> call;
+    int calls;
+  };
+  key_queue q{8};
+  station s{0, ""};
+  g.add_edge({3, 1}, 1.0);
+  g.add_edge({3, 4}, 1.0);
+  const std::vector<lookup> cases{
+      {"retrieve, slot 3", [&] { g.retrieve(3, s); }, 3},
+      {"retrieve, absent", [&] { EXPECT_ANY_THROW(g.retrieve(9, s)); }, 4},
+      {"weight_of, slots 2 and 4", [&] { EXPECT_ANY_THROW((void)g.weight_of({2, 4})); }, 2 + 4},
+      {"add_edge, slots 1 and 1", [&] { g.add_edge({1, 1}, 1.0); }, 1 + 1},
+      {"get_adjacent_vertices, slot 3 with 2 successors", [&] { g.get_adjacent_vertices(3, q); }, 3 + 2},
+      {"marked, slot 1", [&] { (void)g.marked(1); }, 1},
+  };
+  for (const lookup& c : cases) {
+    key_calls = 0;
+    c.call();
+    EXPECT_EQ(key_calls, c.calls) << c.what;
+  }
+}
+
+TEST(Adjacency, ListsSuccessorsInSlotOrder) {
+  lines::graph_type g{4};
+  for (int id : {10, 20, 30}) {
+    g.add_vertex({id, ""});
+  }
+  g.add_edge({20, 30}, 1.0);
+  g.add_edge({20, 10}, 1.0);
+  EXPECT_EQ(successors(g, 20), (std::vector<int>{10, 30})) << "slot order, not the order of add_edge";
+  g.add_edge({10, 20}, 1.0);
+  EXPECT_EQ(successors(g, 10), (std::vector<int>{20}));
+  EXPECT_EQ(successors(g, 30), std::vector<int>{}) << "edges arriving at 30 are not its own";
+  g.add_edge({20, 20}, 1.0);
+  EXPECT_EQ(successors(g, 20), (std::vector<int>{10, 20, 30})) << "an edge to itself, at its slot";
+}
+
+TEST(Adjacency, EmptiesTheQueueFirstButNotOnError) {
+  lines::graph_type g{3};
+  g.add_vertex({1, ""});
+  g.add_vertex({2, ""});
+  key_queue q{4};
+  q.enqueue(7);
+  q.enqueue(8);
+  EXPECT_THROW(g.get_adjacent_vertices(3, q), lines::vertex_error);
+  EXPECT_EQ(drain(q), (std::vector<int>{7, 8})) << "an absent key leaves the queue alone";
+  q.enqueue(7);
+  g.get_adjacent_vertices(1, q);
+  EXPECT_TRUE(q.empty()) << "no successors: the old contents are gone all the same";
+}
+
+TEST(Adjacency, QueueOverflowKeepsTheFirstKeys) {
+  lines::graph_type g{4};
+  for (int id = 1; id <= 4; ++id) {
+    g.add_vertex({id, ""});
+    g.add_edge({1, id}, 1.0);
+  }
+  const snapshot before = snapshot::of(g);
+  lines::key_queue::queue_type q{2};
+  try {
+    g.get_adjacent_vertices(1, q);
+    FAIL() << "no overflow";
+  } catch (const lines::key_queue::overflow& raised) {
+    EXPECT_STREQ(raised.full_name(), "TEST.LINES.KEY_QUEUE.OVERFLOW");
+    EXPECT_TRUE(std::regex_match(
+        std::string{raised.message()},
+        std::regex{R"(queue\.hpp:\d+ instantiated at graph\.hpp:\d+ instantiated at graph_test\.cpp:\d+)"}))
+        << raised.message();
+  }
+  EXPECT_EQ(drain(q), (std::vector<int>{1, 2}));
+  EXPECT_EQ(snapshot::of(g), before);
+  static_assert(!std::is_same_v<lines::overflow, lines::key_queue::overflow>);
+}
+
+TEST(Marks, LifeCycle) {
+  lines::graph_type g{3};
+  g.clear_all_marks(); // nothing to clear, nothing raised
+  g.add_vertex({1, ""});
+  g.add_vertex({2, ""});
+  EXPECT_FALSE(g.marked(1));
+  g.mark_vertex(1);
+  g.mark_vertex(1);
+  EXPECT_TRUE(g.marked(1));
+  EXPECT_FALSE(g.marked(2));
+  g.clear_all_marks();
+  EXPECT_FALSE(g.marked(1));
+  g.mark_vertex(2);
+  g.clear();
+  g.add_vertex({2, ""});
+  EXPECT_FALSE(g.marked(2)) << "marked before clear, unmarked when added again";
+}
+
+// The route chain of the demonstration, with int keys standing for cities:
+// vertices 0 .. 19, a two-way edge between neighbours weighing 10 × the
+// later one's position.
+TEST(GraphStore, RouteChain) {
+  using chain = korvant::graph<int, int, int, [](int v) { return v; }>;
+  chain::graph_type g{25};
+  g.add_vertex(0);
+  for (int i = 1; i < 20; ++i) {
+    g.add_vertex(i);
+    g.add_edge({i, i - 1}, 10 * i);
+    g.add_edge({i - 1, i}, 10 * i);
+  }
+  for (int a = 0; a < 20; ++a) {
+    for (int b = 0; b < 20; ++b) {
+      if (a - b == 1 || b - a == 1) {
+        EXPECT_EQ(g.weight_of({a, b}), 10 * std::max(a, b));
+      } else {
+        EXPECT_THROW((void)g.weight_of({a, b}), chain::edge_error) << a << ' ' << b;
+      }
+    }
+  }
+  EXPECT_STREQ(chain::edge_error::name.text, "GRAPH.EDGE_ERROR");
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// Tests of the built program: its whole output, and how every kind of failure ends a run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace {
+
+std::string expected_output() {
+  std::ifstream in{KORVANT_EXPECTED_OUTPUT, std::ios::binary};
+  return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+}
+
+TEST(Program, PrintsBothReportsExactly) {
+  const std::string expected = expected_output();
+  ASSERT_EQ(expected.size(), 973U) << "the fixture itself: 38 lines, 935 characters and 38 line ends";
+  const process_result run = run_process(KORVANT_PROGRAM);
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+// Nothing the program is given changes what it does.
+TEST(Program, IgnoresArgumentsInputAndEnvironment) {
+  const std::string expected = expected_output();
+  struct condition {
+    const char* what;
+    process_options options;
+  };
+  const std::vector<condition> conditions{
+      {"arguments", with_arguments({"--help", "-x", "", "route 66"})},
+      {"standard input closed", with_input(stream_setup::closed)},
+      {"standard input empty", with_input(stream_setup::empty)},
+      {"standard input /dev/null", with_input(stream_setup::dev_null)},
+      {"empty environment", without_environment()},
+  };
+  for (const condition& c : conditions) {
+    const process_result run = run_process(KORVANT_PROGRAM, c.options);
+    EXPECT_EQ(run.output, expected) << c.what;
+    EXPECT_EQ(run.error, "") << c.what;
+    EXPECT_EQ(run.exit_status, 0) << c.what;
+  }
+}
+
+// A write that fails ends the run with the device error, never with status 0.
+TEST(Program, FailedWritesEndWithTheErrorReport) {
+  const std::regex report{
+      R"(\nraised KORVANT\.TEXT_IO\.DEVICE_ERROR : korvant\.cpp:\d+ write failed: (No space left on device|Bad file descriptor)\n)"};
+  for (const stream_setup output : {stream_setup::dev_full, stream_setup::closed}) {
+    const process_result run = run_process(KORVANT_PROGRAM, with_output(output));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(run.error, report)) << run.error;
+  }
+}
+
+// Whatever leaves the main body, the unfinished line is ended, the report
+// names the error, and the status is 1.
+TEST(ErrorReport, EveryKindOfFailure) {
+  struct failure {
+    const char* how;
+    std::string report; // a pattern for the whole of standard error
+    int status = 1;
+  };
+  const std::vector<failure> failures{
+      {"named",
+       R"(\nraised PROBE\.ROUTES\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at report_probe\.cpp:\d+\n)"},
+      {"queue", R"(\nraised PROBE\.ROUTES\.KEY_QUEUE\.UNDERFLOW : queue\.hpp:\d+ instantiated at graph\.hpp:\d+)"
+                R"( instantiated at report_probe\.cpp:\d+\n)"},
+      {"range", R"(\nraised CONSTRAINT_ERROR : report_probe\.cpp:\d+ range check failed\n)"},
+      {"std", R"(\nraised std::runtime_error : boom\n)"},
+      {"long", "\nraised std::runtime_error : " + std::string(200, 'x') + "\n"},
+      {"int", R"(\nraised int\n)"},
+      {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
+      {"none", "", 0},
+  };
+  for (const failure& f : failures) {
+    const process_result run = run_process(KORVANT_REPORT_PROBE, with_arguments({f.how}));
+    EXPECT_EQ(run.output, "partial\n") << f.how;
+    EXPECT_TRUE(std::regex_match(run.error, std::regex{f.report})) << f.how << ": " << run.error;
+    EXPECT_EQ(run.exit_status, f.status) << f.how;
+  }
+}
+
+} // namespace

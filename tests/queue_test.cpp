@@ -1,0 +1,195 @@
+// Tests of the bounded queue: ring order across the wrap, errors and the state they leave.
+#include <korvant/queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using int_queue = korvant::queue<int, korvant::instance{"TEST.INTS"}>;
+using text_queue = korvant::queue<std::string, korvant::instance{"TEST.TEXTS"}>;
+
+// An element with no default value and no comparison: all the queue may ask
+// of its elements is that they can be copied.
+struct token {
+  explicit token(int v) : value(v) {}
+  int value;
+};
+using token_queue = korvant::queue<token>;
+
+// Empties q, oldest first. Draining is the only way to see what a queue holds.
+template <typename Element = int, typename Queue>
+std::vector<Element> drain(Queue& q) {
+  std::vector<Element> items;
+  Element item{};
+  while (!q.empty()) {
+    q.dequeue(item);
+    items.push_back(item);
+  }
+  return items;
+}
+
+TEST(Queue, NewQueueIsEmptyAndUnderflows) {
+  for (const int capacity : {1, 2, 25}) {
+    int_queue::queue_type q{capacity};
+    EXPECT_EQ(q.max_size(), capacity);
+    EXPECT_TRUE(q.empty());
+    EXPECT_FALSE(q.full());
+    int item = 7;
+    EXPECT_THROW(q.dequeue(item), int_queue::underflow);
+    EXPECT_EQ(item, 7) << "underflow must not touch the caller's variable";
+    EXPECT_TRUE(q.empty());
+  }
+}
+
+TEST(Queue, CapacityBelowOneIsARangeError) {
+  EXPECT_THROW(int_queue::queue_type{0}, korvant::constraint_error);
+  EXPECT_THROW(int_queue::queue_type{-3}, korvant::constraint_error);
+}
+
+TEST(Queue, CapacityOneHoldsOneItem) {
+  int_queue::queue_type q{1};
+  for (int round = 0; round < 3; ++round) {
+    q.enqueue(round);
+    EXPECT_TRUE(q.full());
+    EXPECT_FALSE(q.empty());
+    EXPECT_THROW(q.enqueue(99), int_queue::overflow);
+    int item = -1;
+    q.dequeue(item);
+    EXPECT_EQ(item, round) << "the held item survives the overflow";
+    EXPECT_TRUE(q.empty());
+  }
+}
+
+// Items leave in the order they came, whatever the ring's position: fill,
+// take some, refill across the wrap, repeat, for every offset of the ring.
+TEST(Queue, KeepsOrderAcrossTheWrap) {
+  constexpr int capacity = 5;
+  for (int offset = 0; offset < capacity; ++offset) {
+    int_queue::queue_type q{capacity};
+    int next_in = 0;
+    int next_out = 0;
+    for (int i = 0; i < offset; ++i) {
+      q.enqueue(next_in++);
+      int item = 0;
+      q.dequeue(item);
+      ASSERT_EQ(item, next_out++);
+    }
+    while (!q.full()) {
+      q.enqueue(next_in++);
+    }
+    EXPECT_THROW(q.enqueue(-1), int_queue::overflow);
+    int item = 0;
+    q.dequeue(item);
+    EXPECT_EQ(item, next_out++);
+    q.enqueue(next_in++);
+    EXPECT_TRUE(q.full());
+    for (const int got : drain(q)) {
+      EXPECT_EQ(got, next_out++);
+    }
+    EXPECT_EQ(next_in, next_out);
+  }
+}
+
+TEST(Queue, OverflowLeavesTheQueueAsItWas) {
+  int_queue::queue_type q{3};
+  q.enqueue(1);
+  int item = 0;
+  q.dequeue(item); // the held range now wraps
+  q.enqueue(2);
+  q.enqueue(3);
+  q.enqueue(4);
+  EXPECT_THROW(q.enqueue(5), int_queue::overflow);
+  EXPECT_TRUE(q.full());
+  EXPECT_EQ(drain(q), (std::vector<int>{2, 3, 4}));
+}
+
+TEST(Queue, ClearEmptiesAndRestartsFromTheFirstSlot) {
+  int_queue::queue_type q{3};
+  q.clear(); // on a new queue: nothing to see, nothing raised
+  EXPECT_TRUE(q.empty());
+  q.enqueue(1);
+  q.enqueue(2);
+  q.enqueue(3);
+  q.clear();
+  q.clear();
+  EXPECT_TRUE(q.empty());
+  EXPECT_FALSE(q.full());
+  int item = 0;
+  EXPECT_THROW(q.dequeue(item), int_queue::underflow) << "no cleared item comes back";
+  q.enqueue(4);
+  q.enqueue(5);
+  q.enqueue(6);
+  EXPECT_TRUE(q.full()) << "after clear the whole capacity is free again";
+  EXPECT_EQ(drain(q), (std::vector<int>{4, 5, 6}));
+}
+
+TEST(Queue, HoldsCopiesOfNonTrivialElements) {
+  text_queue::queue_type q{2};
+  std::string original = "first";
+  q.enqueue(original);
+  original = "changed";
+  q.enqueue(std::string(100, 'x')); // no small-string optimisation to hide behind
+  std::string item = "untouched";
+  q.dequeue(item);
+  EXPECT_EQ(item, "first");
+  q.dequeue(item);
+  EXPECT_EQ(item, std::string(100, 'x'));
+  EXPECT_THROW(q.dequeue(item), text_queue::underflow);
+  EXPECT_EQ(item, std::string(100, 'x'));
+}
+
+TEST(Queue, NeedsNeitherDefaultValuesNorComparison) {
+  token_queue::queue_type q{2};
+  q.enqueue(token{1});
+  q.enqueue(token{2});
+  token item{0};
+  q.dequeue(item);
+  EXPECT_EQ(item.value, 1);
+}
+
+TEST(Queue, ErrorsCarryTheirInstanceNameAndPlace) {
+  int_queue::queue_type q{1};
+  q.enqueue(1);
+  try {
+    q.enqueue(2);
+    FAIL() << "no overflow";
+  } catch (const int_queue::overflow& raised) {
+    EXPECT_STREQ(raised.full_name(), "TEST.INTS.OVERFLOW");
+    EXPECT_TRUE(std::regex_match(std::string{raised.message()},
+                                 std::regex{R"(queue\.hpp:\d+ instantiated at queue_test\.cpp:\d+)"}))
+        << raised.message();
+  }
+  int item = 0;
+  q.dequeue(item);
+  try {
+    q.dequeue(item);
+    FAIL() << "no underflow";
+  } catch (const int_queue::underflow& raised) {
+    EXPECT_STREQ(raised.full_name(), "TEST.INTS.UNDERFLOW");
+  }
+}
+
+TEST(Queue, EachInstanceHasItsOwnErrors) {
+  using other = korvant::queue<int, korvant::instance{"TEST.OTHER"}>;
+  static_assert(!std::is_same_v<other::overflow, int_queue::overflow>);
+  other::queue_type q{1};
+  q.enqueue(1);
+  bool caught_as_own = false;
+  try {
+    try {
+      q.enqueue(2);
+    } catch (const int_queue::overflow&) {
+      FAIL() << "caught as another instance's overflow";
+    }
+  } catch (const other::overflow&) {
+    caught_as_own = true;
+  }
+  EXPECT_TRUE(caught_as_own);
+  EXPECT_STREQ(korvant::queue<int>::overflow::name.text, "QUEUE.OVERFLOW");
+}
+
+} // namespace

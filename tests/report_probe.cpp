@@ -1,0 +1,47 @@
+// A program that ends in the way its first argument names, to show the error report.
+#include <korvant/graph.hpp>
+#include <korvant/program.hpp>
+#include <korvant/text_io.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using probes = korvant::graph<int, int, int, [](int v) { return v; }, korvant::instance{"PROBE.ROUTES"}>;
+
+void never_throws() noexcept;
+
+void fail(std::string_view how) {
+  korvant::put("partial"); // an unfinished line, to be completed before the report
+  if (how == "named") {
+    probes::graph_type g{1};
+    int v = 0;
+    g.retrieve(1, v);
+  } else if (how == "queue") {
+    probes::key_queue::queue_type q{1};
+    int v = 0;
+    q.dequeue(v);
+  } else if (how == "range") {
+    const korvant::natural n = -1;
+    (void)n;
+  } else if (how == "std") {
+    throw std::runtime_error("boom");
+  } else if (how == "long") {
+    throw std::runtime_error(std::string(300, 'x'));
+  } else if (how == "int") {
+    throw 42;
+  } else if (how == "terminate") {
+    never_throws();
+  }
+}
+
+void raise_logic_error() { throw std::logic_error("escaped a noexcept function"); }
+void never_throws() noexcept { raise_logic_error(); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  return korvant::run_program([&] { fail(argc > 1 ? argv[1] : ""); });
+}
