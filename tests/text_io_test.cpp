@@ -11,6 +11,12 @@
 
 #include "temp_file.hpp"
 
+#include <csignal>
+#include <pthread.h>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 using korvant::file_mode;
@@ -93,6 +99,53 @@ TEST(TextOutput, FailedWriteIsADeviceError) {
   EXPECT_EQ(full.col(), 1) << "a failed write moves no counter";
   EXPECT_THROW(korvant::new_line(full), korvant::device_error);
   EXPECT_EQ(full.line(), 1);
+}
+
+// A write into a pipe that a slow reader drains, under a stream of signals
+// whose handler does not restart calls: the write is cut short or interrupted
+// again and again, and still every byte arrives once, in order.
+TEST(TextOutput, CarriesOnAfterPartialAndInterruptedWrites) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGALRM, &quiet, &previous), 0); // no SA_RESTART
+
+  std::string received;
+  std::thread reader{[&] {
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm_only, nullptr); // the signals are for the writer
+    char buffer[1024];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(got));
+      ::usleep(10);
+    }
+  }};
+
+  const itimerval every_100us{{0, 100}, {0, 100}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every_100us, nullptr), 0);
+  std::string sent;
+  for (int i = 0; i < 1 << 21; ++i) {
+    sent.push_back(static_cast<char>('a' + i % 26));
+  }
+  {
+    // The write end belongs to a text file that closes it when it ends.
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    file_type out;
+    out.open(file_mode::out_file, name.c_str());
+    ::close(ends[1]);
+    EXPECT_NO_THROW(korvant::put(out, sent));
+    EXPECT_EQ(out.col(), static_cast<std::int64_t>(sent.size()) + 1);
+  }
+  const itimerval stop{};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  reader.join();
+  ::sigaction(SIGALRM, &previous, nullptr);
+  ::close(ends[0]);
+  EXPECT_TRUE(received == sent) << "received " << received.size() << " of " << sent.size() << " bytes";
 }
 
 TEST(TextFiles, StatusModeAndNameErrors) {
