@@ -42,6 +42,6 @@ void never_throws() noexcept { raise_logic_error(); }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   return korvant::run_program([&] { fail(argc > 1 ? argv[1] : ""); });
 }

@@ -15,17 +15,17 @@ public:
     dir_ = ::mkdtemp(pattern.data());
     path_ = (dir_ / "file.txt").string();
   }
-  temp_file(const temp_file&) = delete;
-  temp_file& operator=(const temp_file&) = delete;
+  temp_file(const temp_file &) = delete;
+  temp_file &operator=(const temp_file &) = delete;
   ~temp_file() { std::filesystem::remove_all(dir_); }
 
-  [[nodiscard]] const char* path() const { return path_.c_str(); }
+  [[nodiscard]] const char *path() const { return path_.c_str(); }
 
   [[nodiscard]] std::string contents() const {
     std::ifstream in{path_, std::ios::binary};
     return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
   }
-  void write(const std::string& text) const { std::ofstream{path_, std::ios::binary} << text; }
+  void write(const std::string &text) const { std::ofstream{path_, std::ios::binary} << text; }
 
 private:
   std::filesystem::path dir_;

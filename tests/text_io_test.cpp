@@ -51,14 +51,14 @@ TEST(NumberOutput, RightJustifiedNeverCut) {
       {std::numeric_limits<std::int64_t>::min(), 1, "-9223372036854775808"},
       {7, 255, std::string(254, ' ') + "7"},
   };
-  for (const row& r : rows) {
-    EXPECT_EQ(written([&](file_type& out) { korvant::put(out, r.item, r.width); }), r.text)
+  for (const row &r : rows) {
+    EXPECT_EQ(written([&](file_type &out) { korvant::put(out, r.item, r.width); }), r.text)
         << r.item << " in " << r.width;
   }
 }
 
 TEST(TextOutput, CountsColumnsAndLines) {
-  const std::string text = written([](file_type& out) {
+  const std::string text = written([](file_type &out) {
     EXPECT_EQ(out.col(), 1);
     korvant::put(out, "abc");
     EXPECT_EQ(out.col(), 4);
@@ -73,11 +73,12 @@ TEST(TextOutput, CountsColumnsAndLines) {
     out.put_field(std::string(600, 'y'), 700, false); // wider than a one-write field
     EXPECT_EQ(out.col(), 704);
   });
-  EXPECT_EQ(text, "abc  42\n" + std::string(100, '\n') + "x  " + std::string(600, 'y') + std::string(100, ' '));
+  EXPECT_EQ(text,
+            "abc  42\n" + std::string(100, '\n') + "x  " + std::string(600, 'y') + std::string(100, ' '));
 }
 
 TEST(TextOutput, RangeChecksOnWidthAndCount) {
-  file_type& out = korvant::standard_output();
+  file_type &out = korvant::standard_output();
   EXPECT_THROW(korvant::new_line(out, 0), korvant::constraint_error);
   EXPECT_THROW(korvant::put(out, 1, 256), korvant::constraint_error);
   EXPECT_THROW(korvant::put(out, 1, -1), korvant::constraint_error);
@@ -90,10 +91,11 @@ TEST(TextOutput, FailedWriteIsADeviceError) {
   try {
     korvant::put(full, "lost");
     FAIL() << "a write to a full device succeeded";
-  } catch (const korvant::device_error& raised) {
+  } catch (const korvant::device_error &raised) {
     EXPECT_STREQ(raised.full_name(), "KORVANT.TEXT_IO.DEVICE_ERROR");
-    EXPECT_TRUE(std::regex_match(std::string{raised.message()},
-                                 std::regex{R"(text_io_test\.cpp:\d+ write failed: No space left on device)"}))
+    EXPECT_TRUE(
+        std::regex_match(std::string{raised.message()},
+                         std::regex{R"(text_io_test\.cpp:\d+ write failed: No space left on device)"}))
         << raised.message();
   }
   EXPECT_EQ(full.col(), 1) << "a failed write moves no counter";
