@@ -65,11 +65,11 @@ public:
   public:
     constexpr explicit iterator(int at) noexcept : at_(at) {}
     constexpr city operator*() const noexcept { return static_cast<city>(at_); }
-    constexpr iterator &operator++() noexcept {
+    constexpr iterator& operator++() noexcept {
       ++at_;
       return *this;
     }
-    constexpr bool operator==(const iterator &) const noexcept = default;
+    constexpr bool operator==(const iterator&) const noexcept = default;
 
   private:
     int at_;

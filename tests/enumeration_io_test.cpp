@@ -18,7 +18,7 @@ using korvant::file_mode;
 using korvant::file_type;
 using korvant::type_set;
 
-std::string written(const auto &write) {
+std::string written(const auto& write) {
   const temp_file file;
   file_type out;
   out.open(file_mode::out_file, file.path());
@@ -42,10 +42,10 @@ TEST(EnumerationPut, NameInAFieldNeverCut) {
       {city::new_york, 0, type_set::lower_case, "new_york"},
       {city::utica, 6, type_set::lower_case, "utica "},
   };
-  for (const row &r : rows) {
-    EXPECT_EQ(written([&](file_type &out) { city_io.put(out, r.item, r.width, r.set); }), r.text);
+  for (const row& r : rows) {
+    EXPECT_EQ(written([&](file_type& out) { city_io.put(out, r.item, r.width, r.set); }), r.text);
   }
-  EXPECT_EQ(written([](file_type &out) {
+  EXPECT_EQ(written([](file_type& out) {
               city_io.put(out, city::utica);
               EXPECT_EQ(out.col(), 6);
             }),
@@ -55,7 +55,7 @@ TEST(EnumerationPut, NameInAFieldNeverCut) {
 
 TEST(EnumerationPut, SettingsAreReadAtEachCall) {
   korvant::enumeration_io<city, city_images> io;
-  const std::string text = written([&](file_type &out) {
+  const std::string text = written([&](file_type& out) {
     io.put(out, city::boston);
     io.default_width = 8;
     io.default_setting = type_set::lower_case;
@@ -79,7 +79,7 @@ TEST(EnumerationPut, IntoAString) {
       {city::boston, 10, type_set::lower_case, "boston    "},
       {city::boston, 0, type_set::lower_case, std::nullopt},
   };
-  for (const row &r : rows) {
+  for (const row& r : rows) {
     std::string to(r.length, '#');
     if (r.text) {
       city_io.put(to, r.item, r.set);
@@ -96,7 +96,7 @@ TEST(EnumerationPut, ValueWithNoImageIsInvalidData) {
   try {
     city_io.put(to, static_cast<city>(20));
     FAIL() << "no error";
-  } catch (const korvant::constraint_error &raised) {
+  } catch (const korvant::constraint_error& raised) {
     EXPECT_TRUE(std::regex_match(std::string{raised.message()},
                                  std::regex{R"(enumeration_io_test\.cpp:\d+ invalid data)"}))
         << raised.message();
@@ -109,7 +109,7 @@ struct read_case {
   std::string text;
   std::optional<city> item;
   std::size_t last = 0;
-  const char *error = "";
+  const char* error = "";
 };
 
 const std::vector<read_case> string_cases{
@@ -131,7 +131,7 @@ const std::vector<read_case> string_cases{
 };
 
 TEST(EnumerationGet, FromAString) {
-  for (const read_case &c : string_cases) {
+  for (const read_case& c : string_cases) {
     SCOPED_TRACE(c.text);
     city item = city::venice;
     std::size_t last = 99;
@@ -140,7 +140,7 @@ TEST(EnumerationGet, FromAString) {
       ASSERT_TRUE(c.item) << "read a name where " << c.error << " was due";
       EXPECT_EQ(item, *c.item);
       EXPECT_EQ(last, c.last);
-    } catch (const korvant::error &raised) {
+    } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.error);
       EXPECT_TRUE(
           std::regex_match(std::string{raised.message()}, std::regex{R"(enumeration_io_test\.cpp:\d+ .+)"}))
@@ -164,7 +164,7 @@ TEST(EnumerationGet, FromAFile) {
     std::string text;
     std::optional<city> item;
     int next; // the character read after the name, -1 for the end
-    const char *error = "";
+    const char* error = "";
   };
   const std::vector<file_case> cases{
       {"  New_York,", city::new_york, ','},
@@ -176,7 +176,7 @@ TEST(EnumerationGet, FromAFile) {
       {"TALLAHASSEE", std::nullopt, -1, "KORVANT.TEXT_IO.DATA_ERROR"},
       {" 1boston", std::nullopt, '1', "KORVANT.TEXT_IO.DATA_ERROR"},
   };
-  for (const file_case &c : cases) {
+  for (const file_case& c : cases) {
     SCOPED_TRACE(c.text);
     const temp_file file;
     file.write(c.text);
@@ -187,7 +187,7 @@ TEST(EnumerationGet, FromAFile) {
       city_io.get(in, item);
       ASSERT_TRUE(c.item) << "read a name where " << c.error << " was due";
       EXPECT_EQ(item, *c.item);
-    } catch (const korvant::error &raised) {
+    } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.error);
       EXPECT_EQ(item, city::venice);
     }

@@ -18,7 +18,7 @@ struct station {
 
 // The key function counts its calls, so tests can see how often lookups call it.
 int key_calls = 0;
-int station_id(const station &s) {
+int station_id(const station& s) {
   ++key_calls;
   return s.id;
 }
@@ -27,7 +27,7 @@ using lines = korvant::graph<station, int, double, station_id, korvant::instance
 using edge = lines::edge_type;
 using key_queue = lines::key_queue::queue_type;
 
-std::vector<int> drain(key_queue &q) {
+std::vector<int> drain(key_queue& q) {
   std::vector<int> keys;
   int key = 0;
   while (!q.empty()) {
@@ -37,7 +37,7 @@ std::vector<int> drain(key_queue &q) {
   return keys;
 }
 
-std::vector<int> successors(const lines::graph_type &g, int key) {
+std::vector<int> successors(const lines::graph_type& g, int key) {
   key_queue q{16};
   g.get_adjacent_vertices(key, q);
   return drain(q);
@@ -49,14 +49,14 @@ std::vector<int> successors(const lines::graph_type &g, int key) {
 struct snapshot {
   std::vector<std::string> facts;
 
-  static snapshot of(const lines::graph_type &g) {
+  static snapshot of(const lines::graph_type& g) {
     snapshot result;
-    const auto fact = [&](const std::function<std::string()> &ask) {
+    const auto fact = [&](const std::function<std::string()>& ask) {
       try {
         result.facts.push_back(ask());
-      } catch (const lines::vertex_error &) {
+      } catch (const lines::vertex_error&) {
         result.facts.emplace_back("no vertex");
-      } catch (const lines::edge_error &) {
+      } catch (const lines::edge_error&) {
         result.facts.emplace_back("no edge");
       }
     };
@@ -79,7 +79,7 @@ struct snapshot {
     }
     return result;
   }
-  bool operator==(const snapshot &) const = default;
+  bool operator==(const snapshot&) const = default;
 };
 
 class Graph : public ::testing::Test {
@@ -114,69 +114,69 @@ TEST_F(Graph, StoresVerticesAndEdges) {
 TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
   g.add_vertex({4, "four"}); // full now
   struct misuse {
-    const char *what;
-    std::function<void(lines::graph_type &)> call;
-    const char *full_name;
+    const char* what;
+    std::function<void(lines::graph_type&)> call;
+    const char* full_name;
   };
   const std::vector<misuse> cases{
       {"add_vertex, key present",
-       [](auto &graph) {
+       [](auto& graph) {
          graph.add_vertex({2, "again"});
        },
        "TEST.LINES.VERTEX_ERROR"},
       {"add_vertex, full",
-       [](auto &graph) {
+       [](auto& graph) {
          graph.add_vertex({5, "five"});
        },
        "TEST.LINES.OVERFLOW"},
       {"add_edge, from absent",
-       [](auto &graph) {
+       [](auto& graph) {
          graph.add_edge({0, 2}, 9.0);
        },
        "TEST.LINES.VERTEX_ERROR"},
       {"add_edge, to absent",
-       [](auto &graph) {
+       [](auto& graph) {
          graph.add_edge({1, 0}, 9.0);
        },
        "TEST.LINES.VERTEX_ERROR"},
       {"retrieve, absent",
-       [](auto &graph) {
+       [](auto& graph) {
          station s{0, ""};
          graph.retrieve(0, s);
        },
        "TEST.LINES.VERTEX_ERROR"},
       {"weight_of, absent before undefined",
-       [](auto &graph) {
+       [](auto& graph) {
          (void)graph.weight_of({0, 3});
        },
        "TEST.LINES.VERTEX_ERROR"},
       {"weight_of, undefined",
-       [](auto &graph) {
+       [](auto& graph) {
          (void)graph.weight_of({2, 3});
        },
        "TEST.LINES.EDGE_ERROR"},
       {"weight_of, to itself",
-       [](auto &graph) {
+       [](auto& graph) {
          (void)graph.weight_of({1, 1});
        },
        "TEST.LINES.EDGE_ERROR"},
       {"get_adjacent_vertices, absent",
-       [](auto &graph) {
+       [](auto& graph) {
          key_queue q{4};
          graph.get_adjacent_vertices(0, q);
        },
        "TEST.LINES.VERTEX_ERROR"},
-      {"mark_vertex, absent", [](auto &graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR"},
-      {"marked, absent", [](auto &graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR"},
+      {"mark_vertex, absent", [](auto& graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR"},
+      {"marked, absent", [](auto& graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR"},
   };
   const std::regex place{R"(graph\.hpp:\d+ instantiated at graph_test\.cpp:\d+)"};
-  for (const misuse &c : cases) {
+  for (const misuse& c : cases) {
     SCOPED_TRACE(c.what);
     const snapshot before = snapshot::of(g);
     try {
       c.call(g);
       ADD_FAILURE() << "nothing raised";
-    } catch (const korvant::error &raised) {
+    } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.full_name);
       EXPECT_TRUE(std::regex_match(std::string{raised.message()}, place)) << raised.message();
     }
@@ -187,7 +187,7 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
 TEST(GraphStore, NewAndClearedGraphsHaveNoVertex) {
   lines::graph_type g{3};
   const snapshot empty = snapshot::of(g);
-  for (const std::string &fact : empty.facts) {
+  for (const std::string& fact : empty.facts) {
     EXPECT_EQ(fact, "no vertex");
   }
   g.add_vertex({1, "one"});
@@ -242,7 +242,7 @@ TEST(GraphStore, KeyFunctionIsCalledOncePerSlotExamined) {
     EXPECT_EQ(key_calls, id) << "the new vertex once, then each of the " << id - 1 << " stored";
   }
   struct lookup {
-    const char *what;
+    const char* what;
     std::function<void()> call;
     int calls;
   };
@@ -266,7 +266,7 @@ TEST(GraphStore, KeyFunctionIsCalledOncePerSlotExamined) {
       {"get_adjacent_vertices, slot 3 with 2 successors", [&] { g.get_adjacent_vertices(3, q); }, 3 + 2},
       {"marked, slot 1", [&] { (void)g.marked(1); }, 1},
   };
-  for (const lookup &c : cases) {
+  for (const lookup& c : cases) {
     key_calls = 0;
     c.call();
     EXPECT_EQ(key_calls, c.calls) << c.what;
@@ -313,7 +313,7 @@ TEST(Adjacency, QueueOverflowKeepsTheFirstKeys) {
   try {
     g.get_adjacent_vertices(1, q);
     FAIL() << "no overflow";
-  } catch (const lines::key_queue::overflow &raised) {
+  } catch (const lines::key_queue::overflow& raised) {
     EXPECT_STREQ(raised.full_name(), "TEST.LINES.KEY_QUEUE.OVERFLOW");
     EXPECT_TRUE(std::regex_match(
         std::string{raised.message()},

@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 enum class stream_setup { pipe, closed, empty, dev_full, dev_null };
 
 struct process_options {
@@ -64,7 +62,7 @@ inline std::string read_all(int descriptor) {
 
 // Runs program and collects what it writes. Its output is small enough for
 // the pipes to hold, so the process is waited for before they are read.
-inline process_result run_process(const std::string &program, const process_options &options = {}) {
+inline process_result run_process(const std::string& program, const process_options& options = {}) {
   int out_pipe[2];
   int err_pipe[2];
   int in_pipe[2];
@@ -102,12 +100,12 @@ inline process_result run_process(const std::string &program, const process_opti
     posix_spawn_file_actions_addclose(&actions, descriptor);
   }
 
-  std::vector<char *> argv{const_cast<char *>(program.c_str())};
-  for (const std::string &argument : options.arguments) {
-    argv.push_back(const_cast<char *>(argument.c_str()));
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  char *no_environment[] = {nullptr};
+  char* no_environment[] = {nullptr};
 
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(),

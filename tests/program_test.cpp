@@ -29,7 +29,7 @@ TEST(Program, PrintsBothReportsExactly) {
 TEST(Program, IgnoresArgumentsInputAndEnvironment) {
   const std::string expected = expected_output();
   struct condition {
-    const char *what;
+    const char* what;
     process_options options;
   };
   const std::vector<condition> conditions{
@@ -39,7 +39,7 @@ TEST(Program, IgnoresArgumentsInputAndEnvironment) {
       {"standard input /dev/null", with_input(stream_setup::dev_null)},
       {"empty environment", without_environment()},
   };
-  for (const condition &c : conditions) {
+  for (const condition& c : conditions) {
     const process_result run = run_process(KORVANT_PROGRAM, c.options);
     EXPECT_EQ(run.output, expected) << c.what;
     EXPECT_EQ(run.error, "") << c.what;
@@ -62,7 +62,7 @@ TEST(Program, FailedWritesEndWithTheErrorReport) {
 // names the error, and the status is 1.
 TEST(ErrorReport, EveryKindOfFailure) {
   struct failure {
-    const char *how;
+    const char* how;
     std::string report; // a pattern for the whole of standard error
     int status = 1;
   };
@@ -79,7 +79,7 @@ TEST(ErrorReport, EveryKindOfFailure) {
       {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
       {"none", "", 0},
   };
-  for (const failure &f : failures) {
+  for (const failure& f : failures) {
     const process_result run = run_process(KORVANT_REPORT_PROBE, with_arguments({f.how}));
     EXPECT_EQ(run.output, "partial\n") << f.how;
     EXPECT_TRUE(std::regex_match(run.error, std::regex{f.report})) << f.how << ": " << run.error;

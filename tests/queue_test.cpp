@@ -22,7 +22,7 @@ using token_queue = korvant::queue<token>;
 
 // Empties q, oldest first. Draining is the only way to see what a queue holds.
 template <typename Element = int, typename Queue>
-std::vector<Element> drain(Queue &q) {
+std::vector<Element> drain(Queue& q) {
   std::vector<Element> items;
   Element item{};
   while (!q.empty()) {
@@ -157,7 +157,7 @@ TEST(Queue, ErrorsCarryTheirInstanceNameAndPlace) {
   try {
     q.enqueue(2);
     FAIL() << "no overflow";
-  } catch (const int_queue::overflow &raised) {
+  } catch (const int_queue::overflow& raised) {
     EXPECT_STREQ(raised.full_name(), "TEST.INTS.OVERFLOW");
     EXPECT_TRUE(std::regex_match(std::string{raised.message()},
                                  std::regex{R"(queue\.hpp:\d+ instantiated at queue_test\.cpp:\d+)"}))
@@ -168,7 +168,7 @@ TEST(Queue, ErrorsCarryTheirInstanceNameAndPlace) {
   try {
     q.dequeue(item);
     FAIL() << "no underflow";
-  } catch (const int_queue::underflow &raised) {
+  } catch (const int_queue::underflow& raised) {
     EXPECT_STREQ(raised.full_name(), "TEST.INTS.UNDERFLOW");
   }
 }
@@ -182,10 +182,10 @@ TEST(Queue, EachInstanceHasItsOwnErrors) {
   try {
     try {
       q.enqueue(2);
-    } catch (const int_queue::overflow &) {
+    } catch (const int_queue::overflow&) {
       FAIL() << "caught as another instance's overflow";
     }
-  } catch (const other::overflow &) {
+  } catch (const other::overflow&) {
     caught_as_own = true;
   }
   EXPECT_TRUE(caught_as_own);

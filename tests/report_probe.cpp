@@ -11,7 +11,7 @@ namespace {
 
 using probes = korvant::graph<int, int, int, [](int v) { return v; }, korvant::instance{"PROBE.ROUTES"}>;
 
-void never_throws() noexcept;
+void never_throws() noexcept; // NOLINT(bugprone-exception-escape): it must reach std::terminate
 
 void fail(std::string_view how) {
   korvant::put("partial"); // an unfinished line, to be completed before the report
@@ -38,10 +38,10 @@ void fail(std::string_view how) {
 }
 
 void raise_logic_error() { throw std::logic_error("escaped a noexcept function"); }
-void never_throws() noexcept { raise_logic_error(); }
+void never_throws() noexcept { raise_logic_error(); } // NOLINT(bugprone-exception-escape)
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   return korvant::run_program([&] { fail(argc > 1 ? argv[1] : ""); });
 }

@@ -51,14 +51,14 @@ TEST(NumberOutput, RightJustifiedNeverCut) {
       {std::numeric_limits<std::int64_t>::min(), 1, "-9223372036854775808"},
       {7, 255, std::string(254, ' ') + "7"},
   };
-  for (const row &r : rows) {
-    EXPECT_EQ(written([&](file_type &out) { korvant::put(out, r.item, r.width); }), r.text)
+  for (const row& r : rows) {
+    EXPECT_EQ(written([&](file_type& out) { korvant::put(out, r.item, r.width); }), r.text)
         << r.item << " in " << r.width;
   }
 }
 
 TEST(TextOutput, CountsColumnsAndLines) {
-  const std::string text = written([](file_type &out) {
+  const std::string text = written([](file_type& out) {
     EXPECT_EQ(out.col(), 1);
     korvant::put(out, "abc");
     EXPECT_EQ(out.col(), 4);
@@ -78,7 +78,7 @@ TEST(TextOutput, CountsColumnsAndLines) {
 }
 
 TEST(TextOutput, RangeChecksOnWidthAndCount) {
-  file_type &out = korvant::standard_output();
+  file_type& out = korvant::standard_output();
   EXPECT_THROW(korvant::new_line(out, 0), korvant::constraint_error);
   EXPECT_THROW(korvant::put(out, 1, 256), korvant::constraint_error);
   EXPECT_THROW(korvant::put(out, 1, -1), korvant::constraint_error);
@@ -91,7 +91,7 @@ TEST(TextOutput, FailedWriteIsADeviceError) {
   try {
     korvant::put(full, "lost");
     FAIL() << "a write to a full device succeeded";
-  } catch (const korvant::device_error &raised) {
+  } catch (const korvant::device_error& raised) {
     EXPECT_STREQ(raised.full_name(), "KORVANT.TEXT_IO.DEVICE_ERROR");
     EXPECT_TRUE(
         std::regex_match(std::string{raised.message()},

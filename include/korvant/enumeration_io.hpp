@@ -23,7 +23,7 @@ concept enumeration = std::is_enum_v<E>;
 
 // A table of images: position n holds the name of the enumeration value n.
 template <typename Table>
-concept image_table = requires(const Table &table, std::size_t position) {
+concept image_table = requires(const Table& table, std::size_t position) {
   { std::size(table) } -> std::convertible_to<std::size_t>;
   { table[position] } -> std::convertible_to<std::string_view>;
 };
@@ -53,7 +53,7 @@ constexpr bool valid_image(std::string_view image) noexcept {
   return true;
 }
 
-template <const auto &Images>
+template <const auto& Images>
 constexpr bool valid_images() noexcept {
   for (std::size_t i = 0; i < std::size(Images); ++i) {
     if (!valid_image(Images[i])) {
@@ -63,7 +63,7 @@ constexpr bool valid_images() noexcept {
   return true;
 }
 
-template <const auto &Images>
+template <const auto& Images>
 constexpr bool distinct_images() noexcept {
   for (std::size_t i = 0; i < std::size(Images); ++i) {
     for (std::size_t j = i + 1; j < std::size(Images); ++j) {
@@ -75,7 +75,7 @@ constexpr bool distinct_images() noexcept {
   return true;
 }
 
-template <const auto &Images>
+template <const auto& Images>
 constexpr std::size_t longest_image() noexcept {
   std::size_t longest = 0;
   for (std::size_t i = 0; i < std::size(Images); ++i) {
@@ -111,7 +111,7 @@ private:
 //   inline constexpr std::array<std::string_view, 2> colour_images{"RED", "LIGHT_BLUE"};
 //   korvant::enumeration_io<colour, colour_images> colour_io;
 //   colour_io.put(colour::light_blue, 12, korvant::type_set::lower_case); // "light_blue  "
-template <enumeration E, const auto &Images>
+template <enumeration E, const auto& Images>
 requires image_table<std::remove_cvref_t<decltype(Images)>>
 class enumeration_io {
   static_assert(std::size(Images) > 0, "an enumeration needs at least one image");
@@ -120,7 +120,7 @@ class enumeration_io {
   static_assert(detail::distinct_images<Images>(), "two values of one enumeration cannot share an image");
 
 public:
-  field default_width = 0;
+  field default_width{}; // 0
   type_set default_setting = type_set::upper_case;
 
   constexpr enumeration_io() noexcept = default;
@@ -132,16 +132,16 @@ public:
   // write for the whole field. Raises status_error or mode_error when file is
   // not open for writing, device_error when the write fails, and
   // constraint_error ("invalid data") when item has no image.
-  void put(file_type &file, E item, field width, type_set set,
+  void put(file_type& file, E item, field width, type_set set,
            source_place where = source_place::current()) const {
     char text[longest];
     const std::string_view image = image_of(item, where);
     file.put_field(cased(image, set, text), static_cast<std::size_t>(width.value()), false, where);
   }
-  void put(file_type &file, E item, field width, source_place where = source_place::current()) const {
+  void put(file_type& file, E item, field width, source_place where = source_place::current()) const {
     put(file, item, width, default_setting, where);
   }
-  void put(file_type &file, E item, source_place where = source_place::current()) const {
+  void put(file_type& file, E item, source_place where = source_place::current()) const {
     put(file, item, default_width, default_setting, where);
   }
 
@@ -182,17 +182,17 @@ public:
   // only on success. Raises end_error when nothing but blanks and line ends
   // remain, data_error when the word is empty or names no value, and
   // status_error, mode_error or device_error as reading does.
-  void get(file_type &file, E &item, source_place where = source_place::current()) const {
+  void get(file_type& file, E& item, source_place where = source_place::current()) const {
     item = read(file, true, where);
   }
-  void get(E &item, source_place where = source_place::current()) const {
+  void get(E& item, source_place where = source_place::current()) const {
     get(standard_input(), item, where);
   }
 
   // Reads one name from from, skipping blanks (line ends are no blanks here),
   // and delivers in last the index in from of the name's last character.
   // item and last are written only on success; errors as above.
-  void get(std::string_view from, E &item, std::size_t &last,
+  void get(std::string_view from, E& item, std::size_t& last,
            source_place where = source_place::current()) const {
     detail::string_source source{from};
     const E found = read(source, false, where);
@@ -223,7 +223,7 @@ private:
   }
 
   template <typename Source>
-  static E read(Source &source, bool line_ends_are_blanks, source_place where) {
+  static E read(Source& source, bool line_ends_are_blanks, source_place where) {
     int c = source.get_char(where); // NOLINT(readability-identifier-length)
     while (c == ' ' || c == '\t' || (line_ends_are_blanks && (c == '\n' || c == '\f'))) {
       c = source.get_char(where);

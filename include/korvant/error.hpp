@@ -17,7 +17,7 @@ namespace korvant {
 // current() takes the place of its caller, so a raise reports where it was
 // raised without anyone typing a line number.
 struct source_place {
-  const char *file = "";
+  const char* file = "";
   std::uint_least32_t line = 0;
 
 #if defined(__cpp_lib_source_location)
@@ -27,7 +27,7 @@ struct source_place {
 #else
   // Standard libraries without std::source_location (libstdc++ under clang 14)
   // still give the same two facts through the compiler's builtins.
-  static constexpr source_place current(const char *file = __builtin_FILE(),
+  static constexpr source_place current(const char* file = __builtin_FILE(),
                                         std::uint_least32_t line = __builtin_LINE()) noexcept {
     return {file, line};
   }
@@ -139,7 +139,7 @@ template <std::size_t N>
 struct full_name_text {
   char text[instance::max_name + N + 1]{};
 
-  consteval full_name_text(std::string_view prefix, const fixed_string<N> &error) noexcept {
+  consteval full_name_text(std::string_view prefix, const fixed_string<N>& error) noexcept {
     std::size_t length = 0;
     for (const char c : prefix) {
       text[length++] = c;
@@ -162,17 +162,17 @@ class error : public std::exception {
 public:
   static constexpr std::size_t max_message = 200;
 
-  [[nodiscard]] const char *full_name() const noexcept { return full_name_; }
+  [[nodiscard]] const char* full_name() const noexcept { return full_name_; }
   [[nodiscard]] std::string_view message() const noexcept { return {message_, length_}; }
-  [[nodiscard]] const char *what() const noexcept override { return length_ > 0 ? message_ : full_name_; }
+  [[nodiscard]] const char* what() const noexcept override { return length_ > 0 ? message_ : full_name_; }
 
 protected:
   // The message names the place of the raise, then one " instantiated at "
   // link for each enclosing instantiation, then a blank and reason if any.
-  error(const char *full_name, source_place raised_at, const instance::link *links, std::size_t link_count,
+  error(const char* full_name, source_place raised_at, const instance::link* links, std::size_t link_count,
         std::string_view reason = {}) noexcept;
 
-  error(const char *full_name, source_place raised_at, std::string_view reason) noexcept
+  error(const char* full_name, source_place raised_at, std::string_view reason) noexcept
       : error(full_name, raised_at, nullptr, 0, reason) {}
 
 private:
@@ -180,12 +180,12 @@ private:
   void append(std::uint_least32_t number) noexcept;
   void append(std::string_view unit, std::uint_least32_t line) noexcept;
 
-  const char *full_name_;
+  const char* full_name_;
   char message_[max_message + 1]{};
   std::size_t length_ = 0;
 };
 
-inline error::error(const char *full_name, source_place raised_at, const instance::link *links,
+inline error::error(const char* full_name, source_place raised_at, const instance::link* links,
                     std::size_t link_count, std::string_view reason) noexcept
     : full_name_(full_name) {
   append(detail::unit_name(raised_at.file), raised_at.line);
@@ -245,7 +245,7 @@ public:
 // A failed range or index check, or a value that is no valid value of its type.
 class constraint_error : public error {
 public:
-  static constexpr const char *name = "CONSTRAINT_ERROR";
+  static constexpr const char* name = "CONSTRAINT_ERROR";
 
   constraint_error(std::string_view reason, source_place raised_at) noexcept
       : error(name, raised_at, reason) {}

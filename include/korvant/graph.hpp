@@ -21,7 +21,7 @@ namespace korvant {
 // KeyOf gives the key of a stored vertex: called on a const Vertex, its result
 // converts to Key.
 template <typename KeyOf, typename Vertex, typename Key>
-concept key_function = std::is_invocable_r_v<Key, const KeyOf &, const Vertex &>;
+concept key_function = std::is_invocable_r_v<Key, const KeyOf&, const Vertex&>;
 
 // One instance of the generic graph. A vertex is found by the key that KeyOf
 // computes from it; keys are compared with ==. Site names the instance in its
@@ -71,12 +71,14 @@ struct graph {
     // from resource and never resized. A max_vertices below 1 is a
     // constraint_error at the caller's place.
     explicit graph_type(positive max_vertices,
-                        std::pmr::memory_resource *resource = std::pmr::get_default_resource())
+                        std::pmr::memory_resource* resource = std::pmr::get_default_resource())
         : max_vertices_(max_vertices), vertices_(static_cast<std::size_t>(max_vertices_), resource),
           edges_(cell_count(max_vertices_), resource) {}
 
-    graph_type(const graph_type &) = delete;
-    graph_type &operator=(const graph_type &) = delete;
+    graph_type(const graph_type&) = delete;
+    graph_type& operator=(const graph_type&) = delete;
+    graph_type(graph_type&&) = delete;
+    graph_type& operator=(graph_type&&) = delete;
     virtual ~graph_type() = default;
 
     // Empties the graph in constant time. Slots and cells keep their contents
@@ -87,7 +89,7 @@ struct graph {
     // Raises vertex_error when its key is present (even on a full graph), else
     // overflow when every slot is in use. Cost: one key lookup and
     // 2 × num_vertices cell resets.
-    virtual void add_vertex(const Vertex &vertex) {
+    virtual void add_vertex(const Vertex& vertex) {
       const std::int32_t index = index_of(key_of(vertex));
       if (index < num_vertices_) {
         throw vertex_error();
@@ -97,7 +99,7 @@ struct graph {
       }
       // The slot lies outside the graph until num_vertices_ grows, so a
       // throwing copy leaves the graph as it was.
-      vertex_rec &slot = vertices_[static_cast<std::size_t>(index)];
+      vertex_rec& slot = vertices_[static_cast<std::size_t>(index)];
       slot.info = vertex;
       slot.marked = false;
       num_vertices_ = index + 1;
@@ -112,7 +114,7 @@ struct graph {
     // Defines the directed edge from edge.from to edge.to with weight, or
     // gives an existing one the new weight. Raises vertex_error when either
     // key is absent; nothing is set then. Cost: two key lookups.
-    virtual void add_edge(const edge_type &edge, const Weight &weight) {
+    virtual void add_edge(const edge_type& edge, const Weight& weight) {
       const std::int32_t from_index = index_of(edge.from);
       const std::int32_t to_index = index_of(edge.to);
       if (from_index == num_vertices_ || to_index == num_vertices_) {
@@ -123,7 +125,7 @@ struct graph {
 
     // Delivers a copy of the vertex with key into vertex, which is written
     // only on success. Raises vertex_error when no vertex has key.
-    virtual void retrieve(const Key &key, Vertex &vertex) const {
+    virtual void retrieve(const Key& key, Vertex& vertex) const {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
         throw vertex_error();
@@ -133,13 +135,13 @@ struct graph {
 
     // The weight of the edge. Raises vertex_error when either key is absent,
     // else edge_error when no such edge is defined. Cost: two key lookups.
-    [[nodiscard]] virtual Weight weight_of(const edge_type &edge) const {
+    [[nodiscard]] virtual Weight weight_of(const edge_type& edge) const {
       const std::int32_t from_index = index_of(edge.from);
       const std::int32_t to_index = index_of(edge.to);
       if (from_index == num_vertices_ || to_index == num_vertices_) {
         throw vertex_error();
       }
-      const std::optional<Weight> &found = cell(from_index, to_index);
+      const std::optional<Weight>& found = cell(from_index, to_index);
       if (!found) {
         throw edge_error();
       }
@@ -151,7 +153,7 @@ struct graph {
     // vertex_error when key is absent, leaving adj_keys untouched; passes on
     // key_queue::overflow when adj_keys fills, holding the first keys listed.
     // Cost: one lookup, one pass over a matrix row, one KeyOf per successor.
-    virtual void get_adjacent_vertices(const Key &key, typename key_queue::queue_type &adj_keys) const {
+    virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
       const std::int32_t from_index = index_of(key);
       if (from_index == num_vertices_) {
         throw vertex_error();
@@ -172,7 +174,7 @@ struct graph {
     }
 
     // Marks the vertex with key. Raises vertex_error when key is absent.
-    virtual void mark_vertex(const Key &key) {
+    virtual void mark_vertex(const Key& key) {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
         throw vertex_error();
@@ -181,7 +183,7 @@ struct graph {
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
-    [[nodiscard]] virtual bool marked(const Key &key) const {
+    [[nodiscard]] virtual bool marked(const Key& key) const {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
         throw vertex_error();
@@ -207,7 +209,7 @@ struct graph {
     using vertex_array = detail::fixed_array<vertex_rec>;
     using matrix_type = detail::fixed_array<edge_rec>;
 
-    static Key key_of(const Vertex &vertex) { return std::invoke(KeyOf, vertex); }
+    static Key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
 
     static std::size_t cell_count(std::int32_t max_vertices) {
       const auto side = static_cast<std::size_t>(max_vertices);
@@ -219,7 +221,7 @@ struct graph {
 
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
     // Calls KeyOf once for each slot it examines.
-    [[nodiscard]] std::int32_t index_of(const Key &key) const {
+    [[nodiscard]] std::int32_t index_of(const Key& key) const {
       std::int32_t index = 0;
       while (index < num_vertices_ && !(key_of(*vertices_[static_cast<std::size_t>(index)].info) == key)) {
         ++index;
@@ -227,18 +229,18 @@ struct graph {
       return index;
     }
 
-    edge_rec &cell(std::int32_t row, std::int32_t column) noexcept {
+    edge_rec& cell(std::int32_t row, std::int32_t column) noexcept {
       return edges_[static_cast<std::size_t>(row) * static_cast<std::size_t>(max_vertices_) +
                     static_cast<std::size_t>(column)];
     }
-    const edge_rec &cell(std::int32_t row, std::int32_t column) const noexcept {
+    const edge_rec& cell(std::int32_t row, std::int32_t column) const noexcept {
       return edges_[static_cast<std::size_t>(row) * static_cast<std::size_t>(max_vertices_) +
                     static_cast<std::size_t>(column)];
     }
 
     // Gives a cell its weight so that a throwing copy leaves the old weight in
     // place: the copy is made first and moved in only when moving cannot throw.
-    static void assign(edge_rec &target, const Weight &weight) {
+    static void assign(edge_rec& target, const Weight& weight) {
       if (!target) {
         target.emplace(weight);
       } else if constexpr (std::is_nothrow_move_assignable_v<Weight>) {

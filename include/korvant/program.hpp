@@ -33,14 +33,14 @@ private:
 };
 
 // Appends the readable name of the exception being handled.
-inline void append_current_type(report_text &text) noexcept {
-  const std::type_info *type = abi::__cxa_current_exception_type();
+inline void append_current_type(report_text& text) noexcept {
+  const std::type_info* type = abi::__cxa_current_exception_type();
   if (type == nullptr) {
     text.append("PROGRAM_ERROR");
     return;
   }
   int status = 0;
-  char *readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+  char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
   text.append(status == 0 && readable != nullptr ? readable : type->name());
   std::free(readable); // NOLINT(cppcoreguidelines-no-malloc): the demangler's own buffer
 }
@@ -48,7 +48,7 @@ inline void append_current_type(report_text &text) noexcept {
 // Standard output gets one line end if its last line is unfinished. A
 // failure here cannot be reported any better than the error already at hand.
 inline void complete_output_quietly() noexcept {
-  file_type &out = standard_output();
+  file_type& out = standard_output();
   if (out.col() != 1) {
     try {
       out.new_line();
@@ -60,7 +60,7 @@ inline void complete_output_quietly() noexcept {
 // Completes standard output, then writes the report of failure to standard
 // error: a line feed, "raised ", the full name, " : " and the message when
 // there is one, and a line feed.
-inline void report(const std::exception_ptr &failure) noexcept {
+inline void report(const std::exception_ptr& failure) noexcept {
   complete_output_quietly();
   report_text text;
   text.append("\nraised ");
@@ -69,13 +69,13 @@ inline void report(const std::exception_ptr &failure) noexcept {
   } else {
     try {
       std::rethrow_exception(failure);
-    } catch (const error &raised) {
+    } catch (const error& raised) {
       text.append(raised.full_name());
       if (!raised.message().empty()) {
         text.append(" : ");
         text.append(raised.message());
       }
-    } catch (const std::exception &raised) {
+    } catch (const std::exception& raised) {
       append_current_type(text);
       const std::string_view message = raised.what();
       if (!message.empty()) {
@@ -106,12 +106,12 @@ inline void report(const std::exception_ptr &failure) noexcept {
 // error. A closed pipe becomes a failed write (device_error) instead of a
 // silent death by SIGPIPE, and even std::terminate ends with the report.
 template <std::invocable Body>
-int run_program(Body &&body) noexcept {
+int run_program(Body&& body) noexcept {
   std::signal(SIGPIPE, SIG_IGN);
   std::set_terminate(detail::terminate_with_report);
   try {
     std::invoke(std::forward<Body>(body));
-    file_type &out = standard_output();
+    file_type& out = standard_output();
     if (out.col() != 1) {
       out.new_line();
     }

@@ -38,11 +38,13 @@ struct queue {
     // Storage for max_size items, taken here from resource and never resized.
     // A max_size below 1 is a constraint_error at the caller's place.
     explicit queue_type(positive max_size,
-                        std::pmr::memory_resource *resource = std::pmr::get_default_resource())
+                        std::pmr::memory_resource* resource = std::pmr::get_default_resource())
         : max_size_(max_size), rear_(max_size_ - 1), items_(static_cast<std::size_t>(max_size_), resource) {}
 
-    queue_type(const queue_type &) = delete;
-    queue_type &operator=(const queue_type &) = delete;
+    queue_type(const queue_type&) = delete;
+    queue_type& operator=(const queue_type&) = delete;
+    queue_type(queue_type&&) = delete;
+    queue_type& operator=(queue_type&&) = delete;
     virtual ~queue_type() = default;
 
     // Empties the queue. The slots keep their old contents; none is delivered again.
@@ -55,7 +57,7 @@ struct queue {
 
     // Adds item as the newest item. Raises overflow when full; the queue is
     // then unchanged. Constant time; copies item once, allocates nothing.
-    virtual void enqueue(const Element &item) {
+    virtual void enqueue(const Element& item) {
       if (full()) {
         throw overflow();
       }
@@ -69,7 +71,7 @@ struct queue {
     // Removes the oldest item and delivers it in item, which is written only
     // on success. Raises underflow when empty; the queue and item are then
     // unchanged. Constant time.
-    virtual void dequeue(Element &item) {
+    virtual void dequeue(Element& item) {
       if (empty()) {
         throw underflow();
       }

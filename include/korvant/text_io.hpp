@@ -56,9 +56,9 @@ using positive_count = ranged<std::int64_t, 1, std::numeric_limits<std::int64_t>
 enum class file_mode { in_file, out_file };
 
 class file_type;
-file_type &standard_input() noexcept;
-file_type &standard_output() noexcept;
-file_type &standard_error() noexcept;
+file_type& standard_input() noexcept;
+file_type& standard_output() noexcept;
+file_type& standard_error() noexcept;
 
 // A text file: standard input, output or error, or a file opened by name.
 // Output is unbuffered: every put and new_line hands its text to the
@@ -66,8 +66,10 @@ file_type &standard_error() noexcept;
 class file_type {
 public:
   constexpr file_type() noexcept = default;
-  file_type(const file_type &) = delete;
-  file_type &operator=(const file_type &) = delete;
+  file_type(const file_type&) = delete;
+  file_type& operator=(const file_type&) = delete;
+  file_type(file_type&&) = delete;
+  file_type& operator=(file_type&&) = delete;
   ~file_type() {
     if (owned_ && descriptor_ >= 0) {
       ::close(descriptor_);
@@ -87,7 +89,7 @@ public:
   // Opens the file called name: for reading with in_file, for writing (created
   // or emptied) with out_file. Raises status_error when this file is open
   // already, name_error when the operating system refuses the name.
-  void open(file_mode mode, const char *name, source_place where = source_place::current()) {
+  void open(file_mode mode, const char* name, source_place where = source_place::current()) {
     if (is_open()) {
       throw status_error("file already open", where);
     }
@@ -96,7 +98,7 @@ public:
     if (descriptor < 0) {
       throw name_error(std::strerror(errno), where);
     }
-    *this = file_type{descriptor, mode, true};
+    become(descriptor, mode, true);
   }
 
   // Closes the file. Raises status_error when it is not open.
@@ -104,7 +106,7 @@ public:
     require_open(where);
     const int descriptor = descriptor_;
     const bool owned = owned_;
-    *this = file_type{};
+    become(-1, file_mode::in_file, false);
     if (owned && ::close(descriptor) != 0 && errno != EINTR) {
       fail("close failed: ", std::strerror(errno), where);
     }
@@ -137,24 +139,22 @@ public:
   }
 
 private:
-  friend file_type &standard_input() noexcept;
-  friend file_type &standard_output() noexcept;
-  friend file_type &standard_error() noexcept;
+  friend file_type& standard_input() noexcept;
+  friend file_type& standard_output() noexcept;
+  friend file_type& standard_error() noexcept;
 
   constexpr file_type(int descriptor, file_mode mode, bool owned) noexcept
       : descriptor_(descriptor), mode_(mode), owned_(owned) {}
 
-  // Only used to move a freshly opened or closed state in; never public.
-  file_type &operator=(file_type &&other) noexcept {
-    descriptor_ = other.descriptor_;
-    mode_ = other.mode_;
-    owned_ = other.owned_;
-    col_ = other.col_;
-    line_ = other.line_;
-    next_ = other.next_;
-    filled_ = other.filled_;
-    other.descriptor_ = -1;
-    return *this;
+  // The state of a file just opened, or closed: counters from 1, no input held.
+  void become(int descriptor, file_mode mode, bool owned) noexcept {
+    descriptor_ = descriptor;
+    mode_ = mode;
+    owned_ = owned;
+    col_ = 1;
+    line_ = 1;
+    next_ = 0;
+    filled_ = 0;
   }
 
   void require_open(source_place where) const {
@@ -172,7 +172,7 @@ private:
 
   // Partial writes and interrupted calls are carried on; any other failure,
   // or a write that makes no progress, is a device_error.
-  void write_all(const char *data, std::size_t size, source_place where) const {
+  void write_all(const char* data, std::size_t size, source_place where) const {
     while (size > 0) {
       const ::ssize_t written = ::write(descriptor_, data, size);
       if (written < 0 && errno == EINTR) {
@@ -256,7 +256,7 @@ inline void file_type::new_line(positive_count count, source_place where) {
   require_mode(file_mode::out_file, where);
   constexpr std::size_t room = 64;
   char ends[room];
-  for (char &c : ends) {
+  for (char& c : ends) {
     c = '\n';
   }
   for (std::int64_t left = count; left > 0;) {
@@ -287,22 +287,22 @@ inline int file_type::get_char(source_place where) {
   return static_cast<unsigned char>(input_[next_++]);
 }
 
-inline file_type &standard_input() noexcept {
+inline file_type& standard_input() noexcept {
   static constinit file_type file{0, file_mode::in_file, false};
   return file;
 }
-inline file_type &standard_output() noexcept {
+inline file_type& standard_output() noexcept {
   static constinit file_type file{1, file_mode::out_file, false};
   return file;
 }
-inline file_type &standard_error() noexcept {
+inline file_type& standard_error() noexcept {
   static constinit file_type file{2, file_mode::out_file, false};
   return file;
 }
 
 // Number output: item in base 10, right-justified in width characters with a
 // minus sign before the first digit when negative; never cut.
-inline void put(file_type &file, std::int64_t item, field width = 0,
+inline void put(file_type& file, std::int64_t item, field width = 0,
                 source_place where = source_place::current()) {
   char digits[24];
   std::size_t length = 0;
@@ -322,11 +322,11 @@ inline void put(file_type &file, std::int64_t item, field width = 0,
   file.put_field({text, length}, static_cast<std::size_t>(width.value()), true, where);
 }
 
-inline void put(file_type &file, std::string_view text, source_place where = source_place::current()) {
+inline void put(file_type& file, std::string_view text, source_place where = source_place::current()) {
   file.put(text, where);
 }
 
-inline void new_line(file_type &file, positive_count count = 1,
+inline void new_line(file_type& file, positive_count count = 1,
                      source_place where = source_place::current()) {
   file.new_line(count, where);
 }

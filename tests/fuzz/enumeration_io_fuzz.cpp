@@ -40,10 +40,10 @@ void read_from_string(std::string_view text) {
   std::size_t last = text.size();
   try {
     city_io.get(text, item, last);
-  } catch (const korvant::data_error &) {
+  } catch (const korvant::data_error&) {
     check(item == city::venice && last == text.size());
     return;
-  } catch (const korvant::end_error &) {
+  } catch (const korvant::end_error&) {
     check(item == city::venice && last == text.size());
     return;
   }
@@ -66,9 +66,9 @@ void read_from_file(std::string_view text) {
     city item{};
     try {
       city_io.get(in, item);
-    } catch (const korvant::data_error &) {
+    } catch (const korvant::data_error&) {
       (void)in.get_char(); // step over what stopped the word
-    } catch (const korvant::end_error &) {
+    } catch (const korvant::end_error&) {
       check(in.get_char() == -1);
       return;
     }
@@ -78,8 +78,8 @@ void read_from_file(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::string_view text{reinterpret_cast<const char *>(data), size};
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text{reinterpret_cast<const char*>(data), size};
   read_from_string(text);
   read_from_file(text);
   return 0;

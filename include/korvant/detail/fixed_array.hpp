@@ -16,36 +16,38 @@ template <typename T>
 requires std::is_nothrow_default_constructible_v<T>
 class fixed_array {
 public:
-  fixed_array(std::size_t count, std::pmr::memory_resource *resource)
+  fixed_array(std::size_t count, std::pmr::memory_resource* resource)
       : resource_(resource), count_(count), data_(allocate(count, resource)) {
     std::uninitialized_value_construct_n(data_, count_);
   }
 
-  fixed_array(const fixed_array &) = delete;
-  fixed_array &operator=(const fixed_array &) = delete;
+  fixed_array(const fixed_array&) = delete;
+  fixed_array& operator=(const fixed_array&) = delete;
+  fixed_array(fixed_array&&) = delete;
+  fixed_array& operator=(fixed_array&&) = delete;
 
   ~fixed_array() {
     std::destroy_n(data_, count_);
     resource_->deallocate(data_, count_ * sizeof(T), alignof(T));
   }
 
-  T &operator[](std::size_t index) noexcept { return data_[index]; }
-  const T &operator[](std::size_t index) const noexcept { return data_[index]; }
+  T& operator[](std::size_t index) noexcept { return data_[index]; }
+  const T& operator[](std::size_t index) const noexcept { return data_[index]; }
 
   // Bytes that fixed_array(count, ...) takes from its resource.
   static constexpr std::size_t bytes_for(std::size_t count) noexcept { return count * sizeof(T); }
 
 private:
-  static T *allocate(std::size_t count, std::pmr::memory_resource *resource) {
+  static T* allocate(std::size_t count, std::pmr::memory_resource* resource) {
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
       throw std::bad_array_new_length();
     }
-    return static_cast<T *>(resource->allocate(count * sizeof(T), alignof(T)));
+    return static_cast<T*>(resource->allocate(count * sizeof(T), alignof(T)));
   }
 
-  std::pmr::memory_resource *resource_;
+  std::pmr::memory_resource* resource_;
   std::size_t count_;
-  T *data_;
+  T* data_;
 };
 
 } // namespace korvant::detail
