@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include <cstdlib> // posix_openpt, grantpt, unlockpt, ptsname
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-enum class stream_setup { pipe, closed, empty, dev_full, dev_null };
+// How a standard stream of the process is set up. For input, pipe is an empty
+// pipe; for output, broken_pipe is a pipe whose reading end is closed.
+enum class stream_setup { pipe, closed, empty, dev_full, dev_null, terminal, broken_pipe };
 
 struct process_options {
   std::vector<std::string> arguments;
@@ -70,6 +73,17 @@ inline process_result run_process(const std::string& program, const process_opti
     return {};
   }
   ::close(in_pipe[1]); // an empty standard input: its writing end is gone at once
+  int broken[2];
+  if (::pipe(broken) != 0) {
+    return {};
+  }
+  ::close(broken[0]); // nobody will ever read this one
+  // A terminal for standard input: the far side of a new pseudo-terminal.
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    return {};
+  }
+  const int terminal_side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -79,6 +93,9 @@ inline process_result run_process(const std::string& program, const process_opti
     break;
   case stream_setup::dev_null:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    break;
+  case stream_setup::terminal:
+    posix_spawn_file_actions_adddup2(&actions, terminal_side, 0);
     break;
   default:
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
@@ -91,12 +108,16 @@ inline process_result run_process(const std::string& program, const process_opti
   case stream_setup::dev_full:
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     break;
+  case stream_setup::broken_pipe:
+    posix_spawn_file_actions_adddup2(&actions, broken[1], 1);
+    break;
   default:
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     break;
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  for (const int descriptor : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0]}) {
+  for (const int descriptor :
+       {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], broken[1], terminal, terminal_side}) {
     posix_spawn_file_actions_addclose(&actions, descriptor);
   }
 
@@ -114,6 +135,9 @@ inline process_result run_process(const std::string& program, const process_opti
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   ::close(in_pipe[0]);
+  ::close(broken[1]);
+  ::close(terminal_side);
+  ::close(terminal);
   process_result result;
   if (spawned == 0) {
     int status = 0;

@@ -37,6 +37,7 @@ TEST(Program, IgnoresArgumentsInputAndEnvironment) {
       {"standard input closed", with_input(stream_setup::closed)},
       {"standard input empty", with_input(stream_setup::empty)},
       {"standard input /dev/null", with_input(stream_setup::dev_null)},
+      {"standard input a terminal", with_input(stream_setup::terminal)},
       {"empty environment", without_environment()},
   };
   for (const condition& c : conditions) {
@@ -49,11 +50,21 @@ TEST(Program, IgnoresArgumentsInputAndEnvironment) {
 
 // A write that fails ends the run with the device error, never with status 0.
 TEST(Program, FailedWritesEndWithTheErrorReport) {
-  const std::regex report{
-      R"(\nraised KORVANT\.TEXT_IO\.DEVICE_ERROR : korvant\.cpp:\d+ write failed: (No space left on device|Bad file descriptor)\n)"};
-  for (const stream_setup output : {stream_setup::dev_full, stream_setup::closed}) {
-    const process_result run = run_process(KORVANT_PROGRAM, with_output(output));
-    EXPECT_EQ(run.exit_status, 1);
+  struct failing_output {
+    stream_setup output;
+    const char* reason;
+  };
+  const std::vector<failing_output> outputs{
+      {stream_setup::dev_full, "No space left on device"},
+      {stream_setup::closed, "Bad file descriptor"},
+      {stream_setup::broken_pipe, "Broken pipe"},
+  };
+  for (const failing_output& o : outputs) {
+    const process_result run = run_process(KORVANT_PROGRAM, with_output(o.output));
+    EXPECT_EQ(run.exit_status, 1) << o.reason;
+    const std::regex report{
+        std::string{R"(\nraised KORVANT\.TEXT_IO\.DEVICE_ERROR : korvant\.cpp:\d+ write failed: )"} +
+        o.reason + "\n"};
     EXPECT_TRUE(std::regex_match(run.error, report)) << run.error;
   }
 }

@@ -1,0 +1,234 @@
+// Fault injection: element, vertex, key and weight types whose copies throw
+// on a chosen copy, and a key function that throws on a chosen call. Every
+// operation either completes or leaves the container as it was.
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct injected_fault {};
+
+// Counts down the copies and key calls still allowed; -1 lets all through.
+int faults_in = -1;
+
+void maybe_fail() {
+  if (faults_in == 0) {
+    faults_in = -1;
+    throw injected_fault{};
+  }
+  if (faults_in > 0) {
+    --faults_in;
+  }
+}
+
+// A value whose copy construction and copy assignment may fail; the failing
+// assignment has already overwritten the target, as one with only the basic
+// guarantee may. Moves never fail.
+struct fragile {
+  int value = 0;
+
+  fragile() = default;
+  fragile(int v) : value(v) {} // NOLINT(google-explicit-constructor)
+  fragile(const fragile& other) : value(other.value) { maybe_fail(); }
+  fragile& operator=(const fragile& other) {
+    value = other.value;
+    maybe_fail();
+    return *this;
+  }
+  fragile(fragile&&) noexcept = default;
+  fragile& operator=(fragile&&) noexcept = default;
+  ~fragile() = default;
+  bool operator==(const fragile& other) const { return value == other.value; }
+};
+
+struct station {
+  fragile id;
+  fragile payload;
+};
+
+fragile station_key(const station& s) {
+  maybe_fail();
+  return s.id;
+}
+
+using fragile_queue = korvant::queue<fragile, korvant::instance{"FAULT.QUEUE"}>;
+using fragile_graph =
+    korvant::graph<station, fragile, fragile, station_key, korvant::instance{"FAULT.GRAPH"}>;
+
+// Runs operation with a fault at its first, second, ... copy or key call
+// until it completes. After each fault, what observe shows must be what it
+// showed before the call. Observing itself runs with faults off.
+template <typename Container>
+void each_fault(const std::function<void(Container&)>& build,
+                const std::function<void(Container&)>& operation,
+                const std::function<std::string(Container&)>& observe, const char* what) {
+  for (int fault = 0;; ++fault) {
+    Container container{4};
+    build(container);
+    const std::string before = observe(container);
+    faults_in = fault;
+    bool completed = false;
+    try {
+      operation(container);
+      completed = true;
+    } catch (const injected_fault&) {
+    } catch (const korvant::error&) {
+      completed = true; // the container's own error, past every fault point
+    }
+    faults_in = -1;
+    if (completed) {
+      EXPECT_GT(fault, 0) << what << ": no fault point was reached at all";
+      return;
+    }
+    EXPECT_EQ(observe(container), before) << what << ", fault at copy or call " << fault;
+  }
+}
+
+std::string queue_contents(fragile_queue::queue_type& q) {
+  std::vector<int> items;
+  fragile item;
+  while (!q.empty()) {
+    q.dequeue(item);
+    items.push_back(item.value);
+  }
+  std::string text = q.full() ? "full:" : "";
+  for (const int i : items) {
+    q.enqueue(i);
+    text += std::to_string(i) + ' ';
+  }
+  return text;
+}
+
+TEST(Faults, QueueOperationsAreAllOrNothing) {
+  const auto two_held = [](fragile_queue::queue_type& q) {
+    q.enqueue(1);
+    q.enqueue(2);
+  };
+  each_fault<fragile_queue::queue_type>(
+      two_held, [](auto& q) { q.enqueue(3); }, queue_contents, "enqueue");
+  each_fault<fragile_queue::queue_type>(
+      two_held,
+      [](auto& q) {
+        fragile item{-1};
+        q.dequeue(item);
+      },
+      queue_contents, "dequeue");
+}
+
+std::string graph_contents(fragile_graph::graph_type& g) {
+  std::string text;
+  fragile_graph::key_queue::queue_type q{4};
+  for (int key = 0; key < 5; ++key) {
+    try {
+      station s{-1, -1};
+      g.retrieve(key, s);
+      text += std::to_string(s.payload.value) + (g.marked(key) ? "* " : " ");
+      g.get_adjacent_vertices(key, q);
+      fragile next;
+      while (!q.empty()) {
+        q.dequeue(next);
+        text +=
+            "->" + std::to_string(next.value) + ':' + std::to_string(g.weight_of({key, next}).value) + ' ';
+      }
+    } catch (const fragile_graph::vertex_error&) {
+      text += "- ";
+    }
+  }
+  return text;
+}
+
+TEST(Faults, GraphOperationsAreAllOrNothing) {
+  const auto three_stations = [](fragile_graph::graph_type& g) {
+    for (int key = 1; key <= 3; ++key) {
+      g.add_vertex({key, 10 * key});
+    }
+    g.add_edge({1, 2}, 12);
+    g.mark_vertex(3);
+  };
+  struct operation {
+    const char* what;
+    std::function<void(fragile_graph::graph_type&)> call;
+  };
+  const std::vector<operation> operations{
+      {"add_vertex",
+       [](auto& g) {
+         g.add_vertex({4, 40});
+       }},
+      {"add_vertex, key present",
+       [](auto& g) {
+         g.add_vertex({3, 99});
+       }},
+      {"add_edge, new",
+       [](auto& g) {
+         g.add_edge({3, 1}, 31);
+       }},
+      {"add_edge, overwrite",
+       [](auto& g) {
+         g.add_edge({1, 2}, 21);
+       }},
+      {"retrieve",
+       [](auto& g) {
+         station s{-1, -1};
+         g.retrieve(3, s);
+       }},
+      {"weight_of",
+       [](auto& g) {
+         (void)g.weight_of({1, 2});
+       }},
+      {"mark_vertex", [](auto& g) { g.mark_vertex(2); }},
+      {"marked", [](auto& g) { (void)g.marked(3); }},
+      {"get_adjacent_vertices",
+       [](auto& g) {
+         fragile_graph::key_queue::queue_type q{4};
+         g.get_adjacent_vertices(1, q);
+       }},
+  };
+  for (const operation& op : operations) {
+    each_fault<fragile_graph::graph_type>(three_stations, op.call, graph_contents, op.what);
+  }
+}
+
+// With a weight whose move may throw as well, overwriting an edge can only
+// promise that the graph stays whole: every other fact is as it was, and the
+// edge holds a weight.
+struct heavy {
+  int value = 0;
+  heavy(int v) : value(v) {} // NOLINT(google-explicit-constructor)
+  heavy(const heavy& other) : value(other.value) { maybe_fail(); }
+  heavy& operator=(const heavy& other) {
+    maybe_fail();
+    value = other.value;
+    return *this;
+  }
+  ~heavy() = default;
+};
+int plain_key(const int& v) { return v; }
+using heavy_graph = korvant::graph<int, int, heavy, plain_key>;
+
+TEST(Faults, OverwriteWithAThrowingMoveKeepsTheGraphWhole) {
+  for (int fault = 0; fault < 2; ++fault) {
+    heavy_graph::graph_type g{3};
+    g.add_vertex(1);
+    g.add_vertex(2);
+    g.add_edge({1, 2}, 12);
+    g.add_edge({2, 1}, 21);
+    faults_in = fault;
+    try {
+      g.add_edge({1, 2}, 99);
+    } catch (const injected_fault&) {
+    }
+    faults_in = -1;
+    const int now = g.weight_of({1, 2}).value;
+    EXPECT_TRUE(now == 12 || now == 99) << now;
+    EXPECT_EQ(g.weight_of({2, 1}).value, 21);
+    EXPECT_THROW((void)g.weight_of({1, 1}), heavy_graph::edge_error);
+  }
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// Model-based tests: long random runs of every operation, erroneous calls
+// included, checked step by step against simple reference models.
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Seeds and steps are fixed, so a failure replays: its message names both.
+constexpr std::uint32_t seeds[] = {1, 2, 3, 4, 5};
+constexpr int steps = 4000;
+
+using int_queue = korvant::queue<int, korvant::instance{"MODEL.QUEUE"}>;
+
+// What a bounded FIFO must do, with no ring in sight.
+struct queue_model {
+  std::size_t capacity;
+  std::deque<int> items;
+};
+
+// Sees the whole content by draining and refilling: the queue then holds the
+// same items in the same order, from another place in its ring.
+std::vector<int> contents(int_queue::queue_type& q) {
+  std::vector<int> items;
+  int item = 0;
+  while (!q.empty()) {
+    q.dequeue(item);
+    items.push_back(item);
+  }
+  for (const int i : items) {
+    q.enqueue(i);
+  }
+  return items;
+}
+
+TEST(QueueModel, RandomRunsMatchTheModel) {
+  for (const int capacity : {1, 2, 3, 7}) {
+    for (const std::uint32_t seed : seeds) {
+      std::mt19937 random{seed};
+      int_queue::queue_type q{capacity};
+      queue_model model{static_cast<std::size_t>(capacity), {}};
+      for (int step = 0; step < steps; ++step) {
+        const std::string where = "capacity " + std::to_string(capacity) + ", seed " + std::to_string(seed) +
+                                  ", step " + std::to_string(step);
+        const int value = static_cast<int>(random() % 1000);
+        switch (random() % 10) {
+        case 0:
+          q.clear();
+          model.items.clear();
+          break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+          if (model.items.size() == model.capacity) {
+            ASSERT_THROW(q.enqueue(value), int_queue::overflow) << where;
+          } else {
+            ASSERT_NO_THROW(q.enqueue(value)) << where;
+            model.items.push_back(value);
+          }
+          break;
+        default: {
+          int item = -1;
+          if (model.items.empty()) {
+            ASSERT_THROW(q.dequeue(item), int_queue::underflow) << where;
+            ASSERT_EQ(item, -1) << where;
+          } else {
+            ASSERT_NO_THROW(q.dequeue(item)) << where;
+            ASSERT_EQ(item, model.items.front()) << where;
+            model.items.pop_front();
+          }
+        }
+        }
+        ASSERT_EQ(q.empty(), model.items.empty()) << where;
+        ASSERT_EQ(q.full(), model.items.size() == model.capacity) << where;
+        if (step % 16 == 0) {
+          ASSERT_EQ(contents(q), std::vector<int>(model.items.begin(), model.items.end())) << where;
+        }
+      }
+    }
+  }
+}
+
+// Vertices carry a payload besides their key, so that a vertex replaced by
+// mistake shows.
+struct vertex {
+  int key;
+  int payload;
+};
+int key_of(const vertex& v) { return v.key; }
+using model_graph = korvant::graph<vertex, int, int, key_of, korvant::instance{"MODEL.GRAPH"}>;
+
+// A graph told by keys alone: its vertices in the order they were added, its
+// edges and marks in maps. No slots, no matrix, no lazy reset.
+struct graph_model {
+  std::size_t capacity;
+  std::vector<vertex> vertices;
+  std::map<std::pair<int, int>, int> edges;
+  std::set<int> marks;
+
+  [[nodiscard]] bool has(int key) const {
+    return std::any_of(vertices.begin(), vertices.end(), [&](const vertex& v) { return v.key == key; });
+  }
+  [[nodiscard]] std::vector<int> successors(int key) const {
+    std::vector<int> keys;
+    for (const vertex& v : vertices) {
+      if (edges.count({key, v.key}) != 0) {
+        keys.push_back(v.key);
+      }
+    }
+    return keys;
+  }
+};
+
+constexpr int key_universe = 8; // few keys, so that duplicates and absent keys are common
+
+// What the graph answers for one question: a value, or the name of an error.
+template <typename Ask>
+std::string answer(Ask ask) {
+  try {
+    return ask();
+  } catch (const korvant::error& raised) {
+    return raised.full_name();
+  }
+}
+
+std::string model_vertex(const graph_model& m, int key) {
+  for (const vertex& v : m.vertices) {
+    if (v.key == key) {
+      return std::to_string(v.payload) + (m.marks.count(key) != 0 ? "*" : "");
+    }
+  }
+  return "MODEL.GRAPH.VERTEX_ERROR";
+}
+
+std::string model_weight(const graph_model& m, int from, int to) {
+  if (!m.has(from) || !m.has(to)) {
+    return "MODEL.GRAPH.VERTEX_ERROR";
+  }
+  const auto found = m.edges.find({from, to});
+  return found == m.edges.end() ? "MODEL.GRAPH.EDGE_ERROR" : std::to_string(found->second);
+}
+
+std::string keys_text(const std::vector<int>& keys) {
+  std::string text;
+  for (const int key : keys) {
+    text += std::to_string(key) + ' ';
+  }
+  return text;
+}
+
+std::string drained(model_graph::key_queue::queue_type& q) {
+  std::vector<int> keys;
+  int key = 0;
+  while (!q.empty()) {
+    q.dequeue(key);
+    keys.push_back(key);
+  }
+  return keys_text(keys);
+}
+
+// Compares everything the public operations show for every key and pair.
+void expect_same(const model_graph::graph_type& g, const graph_model& m, const std::string& where) {
+  model_graph::key_queue::queue_type q{static_cast<std::int32_t>(m.capacity)};
+  for (int from = 0; from < key_universe; ++from) {
+    const std::string shown = answer([&] {
+      vertex v{-1, -1};
+      g.retrieve(from, v);
+      return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
+    });
+    ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
+    const std::string listed = answer([&] {
+      g.get_adjacent_vertices(from, q);
+      return drained(q);
+    });
+    ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
+        << where << ", successors of " << from;
+    for (int to = 0; to < key_universe; ++to) {
+      ASSERT_EQ(answer([&] {
+                  return std::to_string(g.weight_of({from, to}));
+                }),
+                model_weight(m, from, to))
+          << where << ", edge " << from << " -> " << to;
+    }
+  }
+}
+
+// One random operation on both; the graph must answer as the model does.
+void random_step(std::mt19937& random, model_graph::graph_type& g, graph_model& m, const std::string& where) {
+  const int a = static_cast<int>(random() % key_universe);
+  const int b = static_cast<int>(random() % key_universe);
+  const int value = static_cast<int>(random() % 100);
+  const std::string vertex_error = "MODEL.GRAPH.VERTEX_ERROR";
+  switch (random() % 12) {
+  case 0:
+    if (random() % 8 == 0) { // rarely: a clear empties everything
+      g.clear();
+      m.vertices.clear();
+      m.edges.clear();
+      m.marks.clear();
+    }
+    break;
+  case 1:
+  case 2: {
+    const std::string expected = m.has(a)                          ? vertex_error
+                                 : m.vertices.size() == m.capacity ? "MODEL.GRAPH.OVERFLOW"
+                                                                   : "";
+    ASSERT_EQ(answer([&] {
+                g.add_vertex({a, value});
+                return std::string{};
+              }),
+              expected)
+        << where << ", add_vertex " << a;
+    if (expected.empty()) {
+      m.vertices.push_back({a, value});
+    }
+    break;
+  }
+  case 3:
+  case 4:
+  case 5: {
+    const std::string expected = m.has(a) && m.has(b) ? "" : vertex_error;
+    ASSERT_EQ(answer([&] {
+                g.add_edge({a, b}, value);
+                return std::string{};
+              }),
+              expected)
+        << where << ", add_edge " << a << " -> " << b;
+    if (expected.empty()) {
+      m.edges[{a, b}] = value;
+    }
+    break;
+  }
+  case 6: {
+    // A queue of random room: the listing may overflow, keeping the first keys.
+    const auto room = static_cast<std::size_t>(1 + random() % 4);
+    model_graph::key_queue::queue_type q{static_cast<std::int32_t>(room)};
+    q.enqueue(99);
+    std::string shown = answer([&] {
+      g.get_adjacent_vertices(a, q);
+      return std::string{};
+    });
+    shown += '|' + drained(q);
+    std::string expected = "|99 ";
+    if (m.has(a)) {
+      std::vector<int> keys = m.successors(a);
+      expected = keys.size() > room ? "MODEL.GRAPH.KEY_QUEUE.OVERFLOW|" : "|";
+      keys.resize(std::min(keys.size(), room));
+      expected += keys_text(keys);
+    } else {
+      expected = vertex_error + expected;
+    }
+    ASSERT_EQ(shown, expected) << where << ", get_adjacent_vertices " << a << " into room for " << room;
+    break;
+  }
+  case 7:
+    g.clear_all_marks();
+    m.marks.clear();
+    break;
+  case 8:
+  case 9:
+    ASSERT_EQ(answer([&] {
+                g.mark_vertex(a);
+                return std::string{};
+              }),
+              m.has(a) ? "" : vertex_error)
+        << where << ", mark_vertex " << a;
+    if (m.has(a)) {
+      m.marks.insert(a);
+    }
+    break;
+  default:
+    ASSERT_EQ(answer([&] {
+                return std::to_string(g.weight_of({a, b}));
+              }),
+              model_weight(m, a, b))
+        << where << ", weight_of " << a << " -> " << b;
+  }
+}
+
+TEST(GraphModel, RandomRunsMatchTheModel) {
+  for (const int capacity : {1, 2, 5, 12}) {
+    for (const std::uint32_t seed : seeds) {
+      std::mt19937 random{seed};
+      model_graph::graph_type g{capacity};
+      graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}};
+      for (int step = 0; step < steps; ++step) {
+        const std::string where = "capacity " + std::to_string(capacity) + ", seed " + std::to_string(seed) +
+                                  ", step " + std::to_string(step);
+        random_step(random, g, m, where);
+        if (HasFatalFailure()) {
+          return;
+        }
+        if (step % 20 == 0) {
+          expect_same(g, m, where);
+          if (HasFatalFailure()) {
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
+} // namespace
