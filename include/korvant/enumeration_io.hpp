@@ -216,10 +216,11 @@ private:
     if (set == type_set::upper_case) {
       return image;
     }
-    for (std::size_t i = 0; i < image.size(); ++i) {
+    const std::size_t length = image.size() < longest ? image.size() : longest; // never cut: no image is longer
+    for (std::size_t i = 0; i < length; ++i) {
       buffer[i] = detail::to_lower(image[i]);
     }
-    return {buffer, image.size()};
+    return {buffer, length};
   }
 
   template <typename Source>
