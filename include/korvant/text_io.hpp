@@ -1,7 +1,8 @@
 // korvant - unbuffered text output with column and line counters, and text input
 #pragma once
 
-#include <algorithm> // std::fill_n
+#include <algorithm> // std::copy, std::fill_n
+#include <array>
 #include <cerrno>
 #include <cstddef> // std::size_t
 #include <cstdint> // std::int64_t
@@ -216,52 +217,40 @@ inline void file_type::put_field(std::string_view text, std::size_t width, bool 
   require_mode(file_mode::out_file, where);
   const std::size_t blanks = width > text.size() ? width - text.size() : 0;
   constexpr std::size_t room = 512;
-  if (text.size() + blanks > room) {
-    // Longer than any field a caller asks for: written in pieces, still exact.
-    if (!pad_left) {
-      put(text, where);
-    }
-    char fill[room];
-    std::fill_n(fill, room, ' ');
-    for (std::size_t left = blanks; left > 0;) {
-      const std::size_t chunk = left < room ? left : room;
-      put({fill, chunk}, where);
-      left -= chunk;
-    }
-    if (pad_left) {
-      put(text, where);
-    }
+  if (text.size() + blanks <= room) {
+    char buffer[room];
+    std::fill_n(pad_left ? buffer : buffer + text.size(), blanks, ' ');
+    std::copy(text.begin(), text.end(), pad_left ? buffer + blanks : buffer);
+    put({buffer, text.size() + blanks}, where);
     return;
   }
-  char buffer[room];
-  std::size_t length = 0;
-  const auto add_blanks = [&] {
-    for (std::size_t i = 0; i < blanks; ++i) {
-      buffer[length++] = ' ';
-    }
-  };
-  if (pad_left) {
-    add_blanks();
-  }
-  for (const char c : text) {
-    buffer[length++] = c;
-  }
+  // Longer than any field a caller asks for: written in pieces, still exact.
   if (!pad_left) {
-    add_blanks();
+    put(text, where);
   }
-  put({buffer, length}, where);
+  char fill[room];
+  std::fill_n(fill, room, ' ');
+  for (std::size_t left = blanks; left > 0;) {
+    const std::size_t chunk = left < room ? left : room;
+    put({fill, chunk}, where);
+    left -= chunk;
+  }
+  if (pad_left) {
+    put(text, where);
+  }
 }
 
 inline void file_type::new_line(positive_count count, source_place where) {
   require_mode(file_mode::out_file, where);
-  constexpr std::size_t room = 64;
-  char ends[room];
-  for (char& c : ends) {
-    c = '\n';
-  }
+  static constexpr std::size_t room = 64;
+  static constexpr auto ends = [] {
+    std::array<char, room> text{};
+    text.fill('\n');
+    return text;
+  }();
   for (std::int64_t left = count; left > 0;) {
     const std::size_t chunk = left < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(left) : room;
-    write_all(ends, chunk, where);
+    write_all(ends.data(), chunk, where);
     line_ += static_cast<std::int64_t>(chunk);
     col_ = 1;
     left -= static_cast<std::int64_t>(chunk);
