@@ -216,7 +216,8 @@ private:
     if (set == type_set::upper_case) {
       return image;
     }
-    const std::size_t length = image.size() < longest ? image.size() : longest; // never cut: no image is longer
+    const std::size_t length =
+        image.size() < longest ? image.size() : longest; // never cut: no image is longer
     for (std::size_t i = 0; i < length; ++i) {
       buffer[i] = detail::to_lower(image[i]);
     }

@@ -12,6 +12,7 @@
 #include <utility> // std::move
 
 #include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
 #include <korvant/queue.hpp>
 #include <korvant/ranged.hpp>
@@ -73,6 +74,7 @@ struct graph {
     explicit graph_type(positive max_vertices,
                         std::pmr::memory_resource* resource = std::pmr::get_default_resource())
         : max_vertices_(max_vertices), vertices_(static_cast<std::size_t>(max_vertices_), resource),
+          marks_(static_cast<std::size_t>(max_vertices_), resource),
           edges_(cell_count(max_vertices_), resource) {}
 
     graph_type(const graph_type&) = delete;
@@ -99,9 +101,8 @@ struct graph {
       }
       // The slot lies outside the graph until num_vertices_ grows, so a
       // throwing copy leaves the graph as it was.
-      vertex_rec& slot = vertices_[static_cast<std::size_t>(index)];
-      slot.info = vertex;
-      slot.marked = false;
+      vertices_[static_cast<std::size_t>(index)].store(vertex);
+      marks_[static_cast<std::size_t>(index)] = false;
       num_vertices_ = index + 1;
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex: reset its column and its row, its own cell included.
@@ -130,7 +131,7 @@ struct graph {
       if (index == num_vertices_) {
         throw vertex_error();
       }
-      vertex = *vertices_[static_cast<std::size_t>(index)].info;
+      vertex = vertices_[static_cast<std::size_t>(index)].load();
     }
 
     // The weight of the edge. Raises vertex_error when either key is absent,
@@ -161,7 +162,7 @@ struct graph {
       adj_keys.clear();
       for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
         if (cell(from_index, to_index)) {
-          adj_keys.enqueue(key_of(*vertices_[static_cast<std::size_t>(to_index)].info));
+          adj_keys.enqueue(key_at(to_index));
         }
       }
     }
@@ -169,7 +170,7 @@ struct graph {
     // Unmarks every vertex. Never fails.
     virtual void clear_all_marks() noexcept {
       for (std::int32_t index = 0; index < num_vertices_; ++index) {
-        vertices_[static_cast<std::size_t>(index)].marked = false;
+        marks_[static_cast<std::size_t>(index)] = false;
       }
     }
 
@@ -179,7 +180,7 @@ struct graph {
       if (index == num_vertices_) {
         throw vertex_error();
       }
-      vertices_[static_cast<std::size_t>(index)].marked = true;
+      marks_[static_cast<std::size_t>(index)] = true;
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
@@ -188,28 +189,28 @@ struct graph {
       if (index == num_vertices_) {
         throw vertex_error();
       }
-      return vertices_[static_cast<std::size_t>(index)].marked;
+      return marks_[static_cast<std::size_t>(index)];
     }
 
     [[nodiscard]] std::int32_t max_vertices() const noexcept { return max_vertices_; }
 
     // Bytes that a graph of max_vertices vertices takes from its memory resource.
     static constexpr std::size_t storage_bytes(std::size_t max_vertices) noexcept {
-      return vertex_array::bytes_for(max_vertices) + matrix_type::bytes_for(max_vertices * max_vertices);
+      return vertex_array::bytes_for(max_vertices) + mark_array::bytes_for(max_vertices) +
+             matrix_type::bytes_for(max_vertices * max_vertices);
     }
 
   private:
-    struct vertex_rec {
-      std::optional<Vertex> info;
-      bool marked = false;
-    };
-
     // An engaged cell is a defined edge; resetting a cell undefines it.
     using edge_rec = std::optional<Weight>;
-    using vertex_array = detail::fixed_array<vertex_rec>;
+    using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
+    using mark_array = detail::fixed_array<bool>;
     using matrix_type = detail::fixed_array<edge_rec>;
 
     static Key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
+    [[nodiscard]] Key key_at(std::int32_t index) const {
+      return key_of(vertices_[static_cast<std::size_t>(index)].load());
+    }
 
     static std::size_t cell_count(std::int32_t max_vertices) {
       const auto side = static_cast<std::size_t>(max_vertices);
@@ -220,10 +221,27 @@ struct graph {
     }
 
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
-    // Calls KeyOf once for each slot it examines.
+    // Calls KeyOf once for each slot it examines, in slot order. Every
+    // operation with a key starts here, so the scan goes four slots a round,
+    // with one loop test for the four.
     [[nodiscard]] std::int32_t index_of(const Key& key) const {
       std::int32_t index = 0;
-      while (index < num_vertices_ && !(key_of(*vertices_[static_cast<std::size_t>(index)].info) == key)) {
+      for (const std::int32_t whole_rounds = num_vertices_ - num_vertices_ % 4; index < whole_rounds;
+           index += 4) {
+        if (key_at(index) == key) {
+          return index;
+        }
+        if (key_at(index + 1) == key) {
+          return index + 1;
+        }
+        if (key_at(index + 2) == key) {
+          return index + 2;
+        }
+        if (key_at(index + 3) == key) {
+          return index + 3;
+        }
+      }
+      while (index < num_vertices_ && !(key_at(index) == key)) {
         ++index;
       }
       return index;
@@ -256,6 +274,7 @@ struct graph {
     std::int32_t max_vertices_;
     std::int32_t num_vertices_ = 0;
     vertex_array vertices_;
+    mark_array marks_;
     matrix_type edges_;
   };
 };

@@ -5,9 +5,9 @@
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t
 #include <memory_resource> // std::pmr::memory_resource
-#include <optional>
 
 #include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
 
@@ -63,7 +63,7 @@ struct queue {
       }
       const std::int32_t slot = next(rear_);
       // If the copy throws, only a slot outside the held range has been touched.
-      items_[static_cast<std::size_t>(slot)] = item;
+      items_[static_cast<std::size_t>(slot)].store(item);
       rear_ = slot;
       ++count_;
     }
@@ -76,7 +76,7 @@ struct queue {
         throw underflow();
       }
       // Deliver before moving on, so a throwing copy leaves the queue as it was.
-      item = *items_[static_cast<std::size_t>(front_)];
+      item = items_[static_cast<std::size_t>(front_)].load();
       front_ = next(front_);
       --count_;
     }
@@ -92,7 +92,7 @@ struct queue {
     }
 
   private:
-    using slots = detail::fixed_array<std::optional<Element>>;
+    using slots = detail::fixed_array<detail::slot<Element>>;
 
     [[nodiscard]] std::int32_t next(std::int32_t slot) const noexcept {
       return slot + 1 == max_size_ ? 0 : slot + 1;
