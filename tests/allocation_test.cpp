@@ -1,0 +1,127 @@
+// No operation of a queue or a graph allocates after creation: global
+// operator new is replaced here and counted around every call, error paths
+// included. (An exception object comes from the C++ runtime's own allocator,
+// not from operator new, and is not the containers' doing.)
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <array>
+
+namespace {
+std::size_t allocations = 0;
+} // namespace
+
+// Every replaceable form that allocates, aligned ones included: the default
+// memory resource asks for its storage with an alignment.
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  ++allocations;
+  const auto align = static_cast<std::size_t>(alignment);
+  if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+
+namespace {
+
+// How many times calling allocates, whether it returns or throws.
+template <typename Call>
+std::size_t allocations_in(Call call) {
+  const std::size_t before = allocations;
+  try {
+    call();
+  } catch (...) { // NOLINT(bugprone-empty-catch): only the count matters here
+  }
+  return allocations - before;
+}
+
+// A vertex that is more than a key, and whose own copies do not allocate.
+struct station {
+  int id;
+  std::array<char, 40> name;
+};
+int station_id(const station& s) { return s.id; }
+
+using numbers = korvant::queue<int, korvant::instance{"ALLOC.NUMBERS"}>;
+using lines = korvant::graph<station, int, long, station_id, korvant::instance{"ALLOC.LINES"}>;
+
+TEST(NoAllocation, QueueOperations) {
+  const std::size_t at_start = allocations;
+  numbers::queue_type q{3};
+  EXPECT_EQ(allocations - at_start, 1U) << "creation takes its storage at once, from the default resource";
+  int item = 0;
+  EXPECT_EQ(allocations_in([&] { q.dequeue(item); }), 0U) << "underflow";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(allocations_in([&] { q.enqueue(i); }), 0U);
+  }
+  EXPECT_EQ(allocations_in([&] { q.enqueue(9); }), 0U) << "overflow";
+  EXPECT_EQ(allocations_in([&] { (void)q.full(); }), 0U);
+  EXPECT_EQ(allocations_in([&] { q.dequeue(item); }), 0U);
+  EXPECT_EQ(allocations_in([&] { (void)q.empty(); }), 0U);
+  EXPECT_EQ(allocations_in([&] { q.clear(); }), 0U);
+}
+
+TEST(NoAllocation, GraphOperations) {
+  const station a{1, {'a'}};
+  const station b{2, {'b'}};
+  const station c{3, {'c'}};
+  lines::graph_type g{2};
+  lines::key_queue::queue_type q{1};
+  station out{0, {}};
+  // Each call in turn, successful or not.
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } calls[] = {
+      {"retrieve on empty", [&] { g.retrieve(1, out); }},
+      {"add_vertex", [&] { g.add_vertex(a); }},
+      {"add_vertex again", [&] { g.add_vertex(b); }},
+      {"add_vertex, key present", [&] { g.add_vertex(a); }},
+      {"add_vertex, full", [&] { g.add_vertex(c); }},
+      {"add_edge", [&] { g.add_edge({1, 2}, 12); }},
+      {"add_edge, overwrite", [&] { g.add_edge({1, 2}, 21); }},
+      {"add_edge, self", [&] { g.add_edge({1, 1}, 11); }},
+      {"add_edge, key absent", [&] { g.add_edge({1, 3}, 13); }},
+      {"retrieve", [&] { g.retrieve(2, out); }},
+      {"weight_of", [&] { (void)g.weight_of({1, 2}); }},
+      {"weight_of, no edge", [&] { (void)g.weight_of({2, 1}); }},
+      {"weight_of, key absent", [&] { (void)g.weight_of({3, 1}); }},
+      {"get_adjacent_vertices, overflow", [&] { g.get_adjacent_vertices(1, q); }},
+      {"get_adjacent_vertices", [&] { g.get_adjacent_vertices(2, q); }},
+      {"get_adjacent_vertices, key absent", [&] { g.get_adjacent_vertices(3, q); }},
+      {"mark_vertex", [&] { g.mark_vertex(1); }},
+      {"mark_vertex, key absent", [&] { g.mark_vertex(3); }},
+      {"marked", [&] { (void)g.marked(1); }},
+      {"clear_all_marks", [&] { g.clear_all_marks(); }},
+      {"clear", [&] { g.clear(); }},
+      {"add_vertex into a used slot", [&] { g.add_vertex(b); }},
+  };
+  for (const auto& step : calls) {
+    EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
+  }
+}
+
+} // namespace
