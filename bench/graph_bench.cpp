@@ -45,7 +45,8 @@ struct korvant_graph {
 
 #if KORVANT_BENCH_PEERS
 struct boost_graph {
-  using matrix = boost::adjacency_matrix<boost::directedS, boost::no_property, boost::property<boost::edge_weight_t, int>>;
+  using matrix = boost::adjacency_matrix<boost::directedS, boost::no_property,
+                                         boost::property<boost::edge_weight_t, int>>;
 
   explicit boost_graph(std::int32_t room)
       : capacity(static_cast<std::size_t>(room)), g(capacity), keys(capacity) {

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <new>
-#include <array>
 
 namespace {
 std::size_t allocations = 0;
@@ -101,14 +101,35 @@ TEST(NoAllocation, GraphOperations) {
       {"add_vertex again", [&] { g.add_vertex(b); }},
       {"add_vertex, key present", [&] { g.add_vertex(a); }},
       {"add_vertex, full", [&] { g.add_vertex(c); }},
-      {"add_edge", [&] { g.add_edge({1, 2}, 12); }},
-      {"add_edge, overwrite", [&] { g.add_edge({1, 2}, 21); }},
-      {"add_edge, self", [&] { g.add_edge({1, 1}, 11); }},
-      {"add_edge, key absent", [&] { g.add_edge({1, 3}, 13); }},
+      {"add_edge",
+       [&] {
+         g.add_edge({1, 2}, 12);
+       }},
+      {"add_edge, overwrite",
+       [&] {
+         g.add_edge({1, 2}, 21);
+       }},
+      {"add_edge, self",
+       [&] {
+         g.add_edge({1, 1}, 11);
+       }},
+      {"add_edge, key absent",
+       [&] {
+         g.add_edge({1, 3}, 13);
+       }},
       {"retrieve", [&] { g.retrieve(2, out); }},
-      {"weight_of", [&] { (void)g.weight_of({1, 2}); }},
-      {"weight_of, no edge", [&] { (void)g.weight_of({2, 1}); }},
-      {"weight_of, key absent", [&] { (void)g.weight_of({3, 1}); }},
+      {"weight_of",
+       [&] {
+         (void)g.weight_of({1, 2});
+       }},
+      {"weight_of, no edge",
+       [&] {
+         (void)g.weight_of({2, 1});
+       }},
+      {"weight_of, key absent",
+       [&] {
+         (void)g.weight_of({3, 1});
+       }},
       {"get_adjacent_vertices, overflow", [&] { g.get_adjacent_vertices(1, q); }},
       {"get_adjacent_vertices", [&] { g.get_adjacent_vertices(2, q); }},
       {"get_adjacent_vertices, key absent", [&] { g.get_adjacent_vertices(3, q); }},
