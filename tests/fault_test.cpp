@@ -196,8 +196,9 @@ TEST(Faults, GraphOperationsAreAllOrNothing) {
 
 // With a weight whose move may throw as well, overwriting an edge can only
 // promise that the graph stays whole: every other fact is as it was, and the
-// edge holds a weight.
-struct heavy {
+// edge holds a weight. heavy has no move operations on purpose: moving falls
+// back on the copy, which may throw.
+struct heavy { // NOLINT(cppcoreguidelines-special-member-functions)
   int value = 0;
   heavy(int v) : value(v) {} // NOLINT(google-explicit-constructor)
   heavy(const heavy& other) : value(other.value) { maybe_fail(); }

@@ -107,8 +107,6 @@ struct instance {
   }
 
 private:
-  constexpr instance() = default;
-
   constexpr void add_link(source_place where) {
     // Links beyond the last slot are dropped: the innermost places matter most.
     if (link_count < max_links) {
