@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "city.hpp"
-#include "temp_file.hpp"
+#include "test_files.hpp"
 
 namespace {
 
 using korvant::file_mode;
 using korvant::file_type;
 using korvant::type_set;
-
-std::string written(const auto& write) {
-  const temp_file file;
-  file_type out;
-  out.open(file_mode::out_file, file.path());
-  write(out);
-  out.close();
-  return file.contents();
-}
 
 TEST(EnumerationPut, NameInAFieldNeverCut) {
   struct row {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_file.hpp"
+#include "test_files.hpp"
 
 #include <csignal>
 #include <pthread.h>
@@ -21,17 +21,6 @@ namespace {
 
 using korvant::file_mode;
 using korvant::file_type;
-
-// Writes with write into a fresh file and returns what reached it.
-template <typename Write>
-std::string written(Write write) {
-  const temp_file file;
-  file_type out;
-  out.open(file_mode::out_file, file.path());
-  write(out);
-  out.close();
-  return file.contents();
-}
 
 TEST(NumberOutput, RightJustifiedNeverCut) {
   struct row {

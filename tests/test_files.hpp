@@ -1,5 +1,7 @@
-// A file name in a fresh temporary directory, removed with everything in it.
+// Temporary files for the tests of the text layer, and what a write puts in one.
 #pragma once
+
+#include <korvant/text_io.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include <cstdlib> // mkdtemp
 
+// A file name in a fresh temporary directory, removed with everything in it.
 class temp_file {
 public:
   temp_file() {
@@ -33,3 +36,15 @@ private:
   std::filesystem::path dir_;
   std::string path_;
 };
+
+// Calls write with a text file open for writing on a fresh file, and returns
+// what reached the file.
+template <typename Write>
+std::string written(Write write) {
+  const temp_file file;
+  korvant::file_type out;
+  out.open(korvant::file_mode::out_file, file.path());
+  write(out);
+  out.close();
+  return file.contents();
+}
