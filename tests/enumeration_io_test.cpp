@@ -12,6 +12,9 @@
 #include "city.hpp"
 #include "test_files.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using korvant::file_mode;
@@ -199,6 +202,20 @@ TEST(EnumerationGet, ManyNamesInOneFile) {
   }
   EXPECT_EQ(read, (std::vector<city>{city::atlanta, city::boston, city::chicago, city::yonkers}));
   EXPECT_THROW(city_io.get(in, item), korvant::end_error);
+}
+
+TEST(EnumerationGet, FromStandardInput) {
+  const temp_file file;
+  file.write("\n  Boston");
+  const int saved = ::dup(0);
+  const int from_file = ::open(file.path(), O_RDONLY);
+  ASSERT_EQ(::dup2(from_file, 0), 0);
+  ::close(from_file);
+  city item{};
+  city_io.get(item);
+  ::dup2(saved, 0);
+  ::close(saved);
+  EXPECT_EQ(item, city::boston);
 }
 
 TEST(EnumerationGet, FileMustBeOpenForReading) {
