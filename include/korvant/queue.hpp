@@ -58,7 +58,7 @@ struct queue {
     // Adds item as the newest item. Raises overflow when full; the queue is
     // then unchanged. Constant time; copies item once, allocates nothing.
     virtual void enqueue(const Element& item) {
-      if (full()) {
+      if (count_ == max_size_) {
         throw overflow();
       }
       const std::int32_t slot = next(rear_);
@@ -72,7 +72,7 @@ struct queue {
     // on success. Raises underflow when empty; the queue and item are then
     // unchanged. Constant time.
     virtual void dequeue(Element& item) {
-      if (empty()) {
+      if (count_ == 0) {
         throw underflow();
       }
       // Deliver before moving on, so a throwing copy leaves the queue as it was.
