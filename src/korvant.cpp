@@ -16,12 +16,11 @@ using routes = korvant::graph<city, city, distance, cityname, korvant::instance{
 constexpr int capacity = 25;
 
 // Both containers take all their storage from this buffer when they are made.
-constexpr std::size_t arena_bytes = routes::graph_type::storage_bytes(capacity) +
-                                    routes::key_queue::queue_type::storage_bytes(capacity) +
-                                    2 * alignof(std::max_align_t);
+constexpr std::size_t arena_bytes =
+    routes::graph_type::storage_bytes(capacity) + routes::key_queue::queue_type::storage_bytes(capacity);
 
 void run() {
-  alignas(std::max_align_t) std::array<std::byte, arena_bytes> buffer;
+  std::array<std::byte, arena_bytes> buffer;
   std::pmr::monotonic_buffer_resource arena{buffer.data(), buffer.size(), std::pmr::null_memory_resource()};
   routes::graph_type mygraph{capacity, &arena};
   routes::key_queue::queue_type neighbors{capacity, &arena};

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <regex>
 #include <string>
@@ -270,6 +273,22 @@ TEST(GraphStore, KeyFunctionIsCalledOncePerSlotExamined) {
     key_calls = 0;
     c.call();
     EXPECT_EQ(key_calls, c.calls) << c.what;
+  }
+}
+
+// storage_bytes is enough for a graph and its key queue in one buffer,
+// wherever the buffer starts: the resource behind it can give no more.
+TEST(GraphStore, StorageBytesAreEnoughAtAnyAlignment) {
+  constexpr std::size_t need =
+      lines::graph_type::storage_bytes(7) + lines::key_queue::queue_type::storage_bytes(7);
+  alignas(std::max_align_t) std::array<std::byte, need + alignof(std::max_align_t)> memory{};
+  for (std::size_t offset = 0; offset < alignof(std::max_align_t); ++offset) {
+    std::pmr::monotonic_buffer_resource exact{memory.data() + offset, need, std::pmr::null_memory_resource()};
+    EXPECT_NO_THROW({
+      lines::graph_type g(7, &exact);
+      lines::key_queue::queue_type q(7, &exact);
+    }) << "buffer at offset "
+       << offset;
   }
 }
 

@@ -194,7 +194,8 @@ struct graph {
 
     [[nodiscard]] std::int32_t max_vertices() const noexcept { return max_vertices_; }
 
-    // Bytes that a graph of max_vertices vertices takes from its memory resource.
+    // Bytes that a graph of max_vertices vertices takes from its memory resource,
+    // alignment included: a buffer this big is enough.
     static constexpr std::size_t storage_bytes(std::size_t max_vertices) noexcept {
       return vertex_array::bytes_for(max_vertices) + mark_array::bytes_for(max_vertices) +
              matrix_type::bytes_for(max_vertices * max_vertices);

@@ -86,7 +86,8 @@ struct queue {
 
     [[nodiscard]] std::int32_t max_size() const noexcept { return max_size_; }
 
-    // Bytes that a queue of max_size items takes from its memory resource.
+    // Bytes that a queue of max_size items takes from its memory resource,
+    // alignment included: a buffer this big is enough.
     static constexpr std::size_t storage_bytes(std::size_t max_size) noexcept {
       return slots::bytes_for(max_size);
     }

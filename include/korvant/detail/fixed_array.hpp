@@ -34,8 +34,11 @@ public:
   T& operator[](std::size_t index) noexcept { return data_[index]; }
   const T& operator[](std::size_t index) const noexcept { return data_[index]; }
 
-  // Bytes that fixed_array(count, ...) takes from its resource.
-  static constexpr std::size_t bytes_for(std::size_t count) noexcept { return count * sizeof(T); }
+  // Bytes that fixed_array(count, ...) takes from its resource, with room to
+  // align them wherever a buffer-backed resource is when asked.
+  static constexpr std::size_t bytes_for(std::size_t count) noexcept {
+    return count * sizeof(T) + alignof(T) - 1;
+  }
 
 private:
   static T* allocate(std::size_t count, std::pmr::memory_resource* resource) {
