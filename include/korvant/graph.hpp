@@ -7,9 +7,7 @@
 #include <functional>      // std::invoke
 #include <memory_resource> // std::pmr::memory_resource
 #include <new>             // std::bad_array_new_length
-#include <optional>
 #include <type_traits>
-#include <utility> // std::move
 
 #include <korvant/detail/fixed_array.hpp>
 #include <korvant/detail/slot.hpp>
@@ -107,8 +105,8 @@ struct graph {
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex: reset its column and its row, its own cell included.
       for (std::int32_t other = 0; other < num_vertices_; ++other) {
-        cell(other, index).reset();
-        cell(index, other).reset();
+        cell(other, index).undefine();
+        cell(index, other).undefine();
       }
     }
 
@@ -121,7 +119,7 @@ struct graph {
       if (from_index == num_vertices_ || to_index == num_vertices_) {
         throw vertex_error();
       }
-      assign(cell(from_index, to_index), weight);
+      cell(from_index, to_index).define(weight);
     }
 
     // Delivers a copy of the vertex with key into vertex, which is written
@@ -142,11 +140,11 @@ struct graph {
       if (from_index == num_vertices_ || to_index == num_vertices_) {
         throw vertex_error();
       }
-      const std::optional<Weight>& found = cell(from_index, to_index);
-      if (!found) {
+      const edge_rec& found = cell(from_index, to_index);
+      if (!found.defined()) {
         throw edge_error();
       }
-      return *found;
+      return found.weight();
     }
 
     // Empties adj_keys, then enqueues the keys of the vertices that key has an
@@ -161,7 +159,7 @@ struct graph {
       }
       adj_keys.clear();
       for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
-        if (cell(from_index, to_index)) {
+        if (cell(from_index, to_index).defined()) {
           adj_keys.enqueue(key_at(to_index));
         }
       }
@@ -202,8 +200,7 @@ struct graph {
     }
 
   private:
-    // An engaged cell is a defined edge; resetting a cell undefines it.
-    using edge_rec = std::optional<Weight>;
+    using edge_rec = detail::edge_cell<Weight>;
     using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
     using mark_array = detail::fixed_array<bool>;
     using matrix_type = detail::fixed_array<edge_rec>;
@@ -255,19 +252,6 @@ struct graph {
     const edge_rec& cell(std::int32_t row, std::int32_t column) const noexcept {
       return edges_[static_cast<std::size_t>(row) * static_cast<std::size_t>(max_vertices_) +
                     static_cast<std::size_t>(column)];
-    }
-
-    // Gives a cell its weight so that a throwing copy leaves the old weight in
-    // place: the copy is made first and moved in only when moving cannot throw.
-    static void assign(edge_rec& target, const Weight& weight) {
-      if (!target) {
-        target.emplace(weight);
-      } else if constexpr (std::is_nothrow_move_assignable_v<Weight>) {
-        Weight copy(weight);
-        *target = std::move(copy);
-      } else {
-        *target = weight;
-      }
     }
 
     // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the

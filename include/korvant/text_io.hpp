@@ -221,7 +221,8 @@ inline void file_type::put_field(std::string_view text, std::size_t width, bool 
     char buffer[room];
     std::fill_n(pad_left ? buffer : buffer + text.size(), blanks, ' ');
     std::copy(text.begin(), text.end(), pad_left ? buffer + blanks : buffer);
-    put({buffer, text.size() + blanks}, where);
+    write_all(buffer, text.size() + blanks, where);
+    col_ += static_cast<std::int64_t>(text.size() + blanks);
     return;
   }
   // Longer than any field a caller asks for: written in pieces, still exact.

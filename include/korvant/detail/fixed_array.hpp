@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring> // std::memset
 #include <limits>
 #include <memory>          // std::uninitialized_value_construct_n, std::destroy_n
 #include <memory_resource> // std::pmr::memory_resource
@@ -18,7 +19,13 @@ class fixed_array {
 public:
   fixed_array(std::size_t count, std::pmr::memory_resource* resource)
       : resource_(resource), count_(count), data_(allocate(count, resource)) {
-    std::uninitialized_value_construct_n(data_, count_);
+    if constexpr (std::is_trivially_default_constructible_v<T>) {
+      // Value-initialising such elements is zeroing them; one memset does it
+      // where an element-wise loop would not be turned into one.
+      std::memset(static_cast<void*>(data_), 0, count_ * sizeof(T));
+    } else {
+      std::uninitialized_value_construct_n(data_, count_);
+    }
   }
 
   fixed_array(const fixed_array&) = delete;
