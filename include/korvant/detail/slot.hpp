@@ -48,7 +48,13 @@ public:
   [[nodiscard]] const T& weight() const noexcept {
     return *std::launder(reinterpret_cast<const T*>(storage_));
   }
-  void undefine() noexcept { defined_ = false; }
+  // Most cells a new vertex's row and column cross are undefined already;
+  // leaving those untouched keeps their cache lines clean.
+  void undefine() noexcept {
+    if (defined_) {
+      defined_ = false;
+    }
+  }
   // A trivial copy cannot fail, so the cell changes all at once.
   void define(const T& weight) noexcept {
     ::new (static_cast<void*>(storage_)) T(weight);
