@@ -51,7 +51,7 @@ constexpr int position(city location) noexcept { return static_cast<int>(locatio
 // The city before location; the first city has none (constraint_error).
 constexpr city predecessor(city location, korvant::source_place where = korvant::source_place::current()) {
   if (location == city::atlanta) {
-    throw korvant::constraint_error("range check failed", where);
+    korvant::raise(korvant::constraint_error("range check failed", where));
   }
   return static_cast<city>(position(location) - 1);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "city.hpp"
@@ -45,6 +46,34 @@ TEST(EnumerationPut, NameInAFieldNeverCut) {
             }),
             "UTICA")
       << "the program's settings: width 0, capitals";
+}
+
+// Enumerations held in char or bool, common where memory is tight, write
+// and read like any other, and a value past the table is still invalid data.
+enum class grade : char { first, second, third };
+inline constexpr std::array<std::string_view, 3> grade_images{"FIRST", "SECOND", "THIRD"};
+enum class answer : bool { no, yes };
+inline constexpr std::array<std::string_view, 2> answer_images{"NO", "YES"};
+
+TEST(EnumerationPut, NarrowUnderlyingTypes) {
+  const korvant::enumeration_io<grade, grade_images> grade_io;
+  const korvant::enumeration_io<answer, answer_images> answer_io;
+  EXPECT_EQ(written([&](file_type& out) {
+              grade_io.put(out, grade::third, 6, type_set::lower_case);
+              answer_io.put(out, answer::yes);
+            }),
+            "third YES");
+  grade read_grade{};
+  answer read_answer{};
+  std::size_t last = 0;
+  grade_io.get(" Second", read_grade, last);
+  answer_io.get("no", read_answer, last);
+  EXPECT_EQ(read_grade, grade::second);
+  EXPECT_EQ(read_answer, answer::no);
+  EXPECT_THROW(written([&](file_type& out) { grade_io.put(out, static_cast<grade>(3)); }),
+               korvant::constraint_error);
+  EXPECT_THROW(written([&](file_type& out) { grade_io.put(out, static_cast<grade>(-1)); }),
+               korvant::constraint_error);
 }
 
 TEST(EnumerationPut, SettingsAreReadAtEachCall) {

@@ -91,13 +91,14 @@ void each_fault(const std::function<void(Container&)>& build,
 }
 
 std::string queue_contents(fragile_queue::queue_type& q) {
+  // Whether it was full is seen before draining, which empties it.
+  std::string text = q.full() ? "full:" : "";
   std::vector<int> items;
   fragile item;
   while (!q.empty()) {
     q.dequeue(item);
     items.push_back(item.value);
   }
-  std::string text = q.full() ? "full:" : "";
   for (const int i : items) {
     q.enqueue(i);
     text += std::to_string(i) + ' ';
@@ -119,6 +120,18 @@ TEST(Faults, QueueOperationsAreAllOrNothing) {
         q.dequeue(item);
       },
       queue_contents, "dequeue");
+  // A full queue that fails to deliver is still full.
+  each_fault<fragile_queue::queue_type>(
+      [](auto& q) {
+        for (int i = 1; i <= 4; ++i) {
+          q.enqueue(i);
+        }
+      },
+      [](auto& q) {
+        fragile item{-1};
+        q.dequeue(item);
+      },
+      queue_contents, "dequeue from full");
 }
 
 std::string graph_contents(fragile_graph::graph_type& g) {

@@ -1,16 +1,21 @@
 // Tests of the graph store, adjacency and marks, over vertices keyed by one of their fields.
 #include <korvant/graph.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <memory_resource>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "source_lines.hpp"
 
 namespace {
 
@@ -29,6 +34,11 @@ int station_id(const station& s) {
 using lines = korvant::graph<station, int, double, station_id, korvant::instance{"TEST.LINES"}>;
 using edge = lines::edge_type;
 using key_queue = lines::key_queue::queue_type;
+
+std::string to_lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
 
 std::vector<int> drain(key_queue& q) {
   std::vector<int> keys;
@@ -120,59 +130,60 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
     const char* what;
     std::function<void(lines::graph_type&)> call;
     const char* full_name;
+    const char* operation; // the one whose raise the message must name
   };
   const std::vector<misuse> cases{
       {"add_vertex, key present",
        [](auto& graph) {
          graph.add_vertex({2, "again"});
        },
-       "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "add_vertex"},
       {"add_vertex, full",
        [](auto& graph) {
          graph.add_vertex({5, "five"});
        },
-       "TEST.LINES.OVERFLOW"},
+       "TEST.LINES.OVERFLOW", "add_vertex"},
       {"add_edge, from absent",
        [](auto& graph) {
          graph.add_edge({0, 2}, 9.0);
        },
-       "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "add_edge"},
       {"add_edge, to absent",
        [](auto& graph) {
          graph.add_edge({1, 0}, 9.0);
        },
-       "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "add_edge"},
       {"retrieve, absent",
        [](auto& graph) {
          station s{0, ""};
          graph.retrieve(0, s);
        },
-       "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "retrieve"},
       {"weight_of, absent before undefined",
        [](auto& graph) {
          (void)graph.weight_of({0, 3});
        },
-       "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "weight_of"},
       {"weight_of, undefined",
        [](auto& graph) {
          (void)graph.weight_of({2, 3});
        },
-       "TEST.LINES.EDGE_ERROR"},
+       "TEST.LINES.EDGE_ERROR", "weight_of"},
       {"weight_of, to itself",
        [](auto& graph) {
          (void)graph.weight_of({1, 1});
        },
-       "TEST.LINES.EDGE_ERROR"},
+       "TEST.LINES.EDGE_ERROR", "weight_of"},
       {"get_adjacent_vertices, absent",
        [](auto& graph) {
          key_queue q{4};
          graph.get_adjacent_vertices(0, q);
        },
-       "TEST.LINES.VERTEX_ERROR"},
-      {"mark_vertex, absent", [](auto& graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR"},
-      {"marked, absent", [](auto& graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR"},
+       "TEST.LINES.VERTEX_ERROR", "get_adjacent_vertices"},
+      {"mark_vertex, absent", [](auto& graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR",
+       "mark_vertex"},
+      {"marked, absent", [](auto& graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR", "marked"},
   };
-  const std::regex place{R"(graph\.hpp:\d+ instantiated at graph_test\.cpp:\d+)"};
   for (const misuse& c : cases) {
     SCOPED_TRACE(c.what);
     const snapshot before = snapshot::of(g);
@@ -181,7 +192,15 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
       ADD_FAILURE() << "nothing raised";
     } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.full_name);
-      EXPECT_TRUE(std::regex_match(std::string{raised.message()}, place)) << raised.message();
+      // The place is the raise of that error inside that operation, then the
+      // line where the instance was written.
+      const std::vector<named_place> places = places_in(raised.message());
+      ASSERT_EQ(places.size(), 2U) << raised.message();
+      EXPECT_EQ(places[0].unit, "graph.hpp");
+      const std::string short_name = std::string{c.full_name}.substr(sizeof "TEST.LINES." - 1);
+      EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(" + to_lower(short_name) + "()"));
+      EXPECT_EQ(enclosing_operation(places[0]), c.operation);
+      EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(instance{"TEST.LINES"})"));
     }
     EXPECT_EQ(snapshot::of(g), before);
   }
@@ -334,10 +353,12 @@ TEST(Adjacency, QueueOverflowKeepsTheFirstKeys) {
     FAIL() << "no overflow";
   } catch (const lines::key_queue::overflow& raised) {
     EXPECT_STREQ(raised.full_name(), "TEST.LINES.KEY_QUEUE.OVERFLOW");
-    EXPECT_TRUE(std::regex_match(
-        std::string{raised.message()},
-        std::regex{R"(queue\.hpp:\d+ instantiated at graph\.hpp:\d+ instantiated at graph_test\.cpp:\d+)"}))
-        << raised.message();
+    const std::vector<named_place> places = places_in(raised.message());
+    ASSERT_EQ(places.size(), 3U) << raised.message();
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow())"));
+    EXPECT_EQ(enclosing_operation(places[0]), "enqueue");
+    EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(nested("KEY_QUEUE"))"));
+    EXPECT_THAT(source_line(places[2]), testing::HasSubstr(R"(instance{"TEST.LINES"})"));
   }
   EXPECT_EQ(drain(q), (std::vector<int>{1, 2}));
   EXPECT_EQ(snapshot::of(g), before);

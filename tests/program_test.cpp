@@ -1,6 +1,7 @@
 // Tests of the built program: its whole output, and how every kind of failure ends a run.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -69,6 +70,37 @@ TEST(Program, FailedWritesEndWithTheErrorReport) {
   }
 }
 
+// A file-size limit makes a write fail like a full disk: reported, never a
+// death by signal, and never a cut line passed off as a whole run.
+TEST(Program, FileSizeLimitIsADeviceError) {
+  const std::string expected = expected_output();
+  for (const long limit : {0L, 500L}) {
+    SCOPED_TRACE(limit);
+    process_options options = with_output(stream_setup::regular_file);
+    options.file_size_limit = limit;
+    const process_result run = run_process(KORVANT_PROGRAM, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, expected.substr(0, static_cast<std::size_t>(limit)));
+    const std::regex report{
+        R"(\nraised KORVANT\.TEXT_IO\.DEVICE_ERROR : korvant\.cpp:\d+ write failed: File too large\n)"};
+    EXPECT_TRUE(std::regex_match(run.error, report)) << run.error;
+  }
+  // Without a limit the same file gets the whole run.
+  const process_result run = run_process(KORVANT_PROGRAM, with_output(stream_setup::regular_file));
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+// A standard output left non-blocking by a parent, on a nearly full pipe, is
+// waited on until the reader makes room.
+TEST(Program, NonBlockingOutputIsWaitedOn) {
+  const process_result run = run_process(KORVANT_PROGRAM, with_output(stream_setup::nonblocking_pipe));
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output, pipe_filler() + expected_output());
+}
+
 // Whatever leaves the main body, the unfinished line is ended, the report
 // names the error, and the status is 1.
 TEST(ErrorReport, EveryKindOfFailure) {
@@ -86,6 +118,8 @@ TEST(ErrorReport, EveryKindOfFailure) {
       {"range", R"(\nraised CONSTRAINT_ERROR : report_probe\.cpp:\d+ range check failed\n)"},
       {"std", R"(\nraised std::runtime_error : boom\n)"},
       {"long", "\nraised std::runtime_error : " + std::string(200, 'x') + "\n"},
+      {"long_type",
+       R"(\nraised \(anonymous namespace\)::long_named_failure<[^\n]{214} : after a long name\n)"},
       {"int", R"(\nraised int\n)"},
       {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
       {"none", "", 0},

@@ -1,11 +1,15 @@
 // Tests of the bounded queue: ring order across the wrap, errors and the state they leave.
 #include <korvant/queue.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <functional>
+
 #include <string>
 #include <vector>
+
+#include "source_lines.hpp"
 
 namespace {
 
@@ -151,25 +155,42 @@ TEST(Queue, NeedsNeitherDefaultValuesNorComparison) {
   EXPECT_EQ(item.value, 1);
 }
 
-TEST(Queue, ErrorsCarryTheirInstanceNameAndPlace) {
-  int_queue::queue_type q{1};
-  q.enqueue(1);
-  try {
-    q.enqueue(2);
-    FAIL() << "no overflow";
-  } catch (const int_queue::overflow& raised) {
-    EXPECT_STREQ(raised.full_name(), "TEST.INTS.OVERFLOW");
-    EXPECT_TRUE(std::regex_match(std::string{raised.message()},
-                                 std::regex{R"(queue\.hpp:\d+ instantiated at queue_test\.cpp:\d+)"}))
-        << raised.message();
-  }
-  int item = 0;
-  q.dequeue(item);
-  try {
-    q.dequeue(item);
-    FAIL() << "no underflow";
-  } catch (const int_queue::underflow& raised) {
-    EXPECT_STREQ(raised.full_name(), "TEST.INTS.UNDERFLOW");
+// Each message names the line of its own raise, inside the failing
+// operation, then the line where the instance was written.
+TEST(Queue, ErrorsNameTheirRaiseAndTheirInstance) {
+  struct failing {
+    const char* operation;
+    std::function<void(int_queue::queue_type&)> call;
+    const char* full_name;
+    const char* raise;
+  };
+  const std::vector<failing> cases{
+      {"enqueue", [](auto& q) { q.enqueue(2); }, "TEST.INTS.OVERFLOW", "raise(overflow())"},
+      {"dequeue",
+       [](auto& q) {
+         int item = 0;
+         q.dequeue(item);
+         q.dequeue(item);
+       },
+       "TEST.INTS.UNDERFLOW", "raise(underflow())"},
+  };
+  for (const failing& c : cases) {
+    SCOPED_TRACE(c.operation);
+    int_queue::queue_type q{1};
+    q.enqueue(1);
+    try {
+      c.call(q);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const korvant::error& raised) {
+      EXPECT_STREQ(raised.full_name(), c.full_name);
+      const std::vector<named_place> places = places_in(raised.message());
+      ASSERT_EQ(places.size(), 2U) << raised.message();
+      EXPECT_EQ(places[0].unit, "queue.hpp");
+      EXPECT_THAT(source_line(places[0]), testing::HasSubstr(c.raise));
+      EXPECT_EQ(enclosing_operation(places[0]), c.operation);
+      EXPECT_EQ(places[1].unit, "queue_test.cpp");
+      EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(instance{"TEST.INTS"})"));
+    }
   }
 }
 

@@ -11,6 +11,22 @@ namespace {
 
 using probes = korvant::graph<int, int, int, [](int v) { return v; }, korvant::instance{"PROBE.ROUTES"}>;
 
+// A type whose name runs to hundreds of characters: wrapper<wrapper<...<int>>>.
+template <typename Inner>
+struct wrapper {};
+template <int Depth>
+struct deep {
+  using type = wrapper<typename deep<Depth - 1>::type>;
+};
+template <>
+struct deep<0> {
+  using type = int;
+};
+template <typename Tag>
+struct long_named_failure : std::runtime_error {
+  long_named_failure() : std::runtime_error("after a long name") {}
+};
+
 void never_throws() noexcept; // NOLINT(bugprone-exception-escape): it must reach std::terminate
 
 void fail(std::string_view how) {
@@ -30,6 +46,8 @@ void fail(std::string_view how) {
     throw std::runtime_error("boom");
   } else if (how == "long") {
     throw std::runtime_error(std::string(300, 'x'));
+  } else if (how == "long_type") {
+    throw long_named_failure<deep<40>::type>{};
   } else if (how == "int") {
     throw 42;
   } else if (how == "terminate") {

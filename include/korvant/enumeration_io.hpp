@@ -3,7 +3,9 @@
 
 #include <concepts>
 #include <cstddef>  // std::size_t
+#include <cstdint>  // std::uintmax_t
 #include <iterator> // std::size
+#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +22,13 @@ enum class type_set { lower_case, upper_case };
 
 template <typename E>
 concept enumeration = std::is_enum_v<E>;
+
+// Each position of a table of Count images is a value of E: an underlying
+// type too narrow for its table leaves names that no value could be read as.
+template <typename E, std::size_t Count>
+concept enumeration_of_size =
+    enumeration<E> && Count >= 1 &&
+    Count - 1 <= static_cast<std::uintmax_t>(std::numeric_limits<std::underlying_type_t<E>>::max());
 
 // A table of images: position n holds the name of the enumeration value n.
 template <typename Table>
@@ -112,7 +121,7 @@ private:
 //   korvant::enumeration_io<colour, colour_images> colour_io;
 //   colour_io.put(colour::light_blue, 12, korvant::type_set::lower_case); // "light_blue  "
 template <enumeration E, const auto& Images>
-requires image_table<std::remove_cvref_t<decltype(Images)>>
+requires image_table<std::remove_cvref_t<decltype(Images)>> && enumeration_of_size<E, std::size(Images)>
 class enumeration_io {
   static_assert(std::size(Images) > 0, "an enumeration needs at least one image");
   static_assert(detail::valid_images<Images>(),
@@ -162,7 +171,7 @@ public:
   void put(std::span<char> to, E item, type_set set, source_place where = source_place::current()) const {
     const std::string_view image = image_of(item, where);
     if (image.size() > to.size()) {
-      throw layout_error("image longer than the string", where);
+      raise(layout_error("image longer than the string", where));
     }
     std::size_t i = 0;
     for (; i < image.size(); ++i) {
@@ -205,9 +214,10 @@ private:
   static constexpr std::size_t longest = detail::longest_image<Images>();
 
   static std::string_view image_of(E item, source_place where) {
-    const auto position = static_cast<std::underlying_type_t<E>>(item);
+    // Promoted, so that a char or bool underlying type compares as a number.
+    const auto position = +static_cast<std::underlying_type_t<E>>(item);
     if (!std::in_range<std::size_t>(position) || static_cast<std::size_t>(position) >= count) {
-      throw constraint_error("invalid data", where);
+      raise(constraint_error("invalid data", where));
     }
     return Images[static_cast<std::size_t>(position)];
   }
@@ -231,11 +241,11 @@ private:
       c = source.get_char(where);
     }
     if (c < 0) {
-      throw end_error("no name before the end", where);
+      raise(end_error("no name before the end", where));
     }
     if (!detail::is_letter(c)) {
       source.unget_char();
-      throw data_error("no name: not a letter", where);
+      raise(data_error("no name: not a letter", where));
     }
     // The word is kept in capitals. A word longer than every image is read to
     // its end all the same and matches nothing.
@@ -258,7 +268,7 @@ private:
         return static_cast<E>(position);
       }
     }
-    throw data_error("no such name", where);
+    raise(data_error("no such name", where));
   }
 };
 

@@ -1,11 +1,18 @@
 // korvant - named errors, source places and the identity of generic instances
 #pragma once
 
+#include <concepts>  // std::derived_from
 #include <cstddef>   // std::size_t
 #include <cstdint>   // std::uint_least32_t
+#include <cstdio>    // std::fputs, stderr: the report when no handler is installed
+#include <cstdlib>   // std::_Exit, EXIT_FAILURE
 #include <exception> // std::exception
+#include <new>       // std::bad_array_new_length
 #include <string_view>
+#include <utility> // std::exchange
 #include <version> // __cpp_lib_source_location
+
+#include <korvant/detail/bounded_text.hpp>
 
 #if defined(__cpp_lib_source_location)
 #include <source_location>
@@ -41,8 +48,24 @@ constexpr std::string_view unit_name(std::string_view path) noexcept {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Not constexpr: reaching it while an instance is made at compile time is what
+// makes a name that does not fit a compile error rather than a cut name.
+inline void instance_name_longer_than_max_name() noexcept {}
+
 template <std::size_t N>
-constexpr void copy_text(char (&to)[N], std::string_view from) noexcept {
+consteval void copy_name(char (&to)[N], std::string_view from) {
+  if (from.size() + 1 > N) {
+    instance_name_longer_than_max_name();
+  }
+  std::size_t i = 0;
+  for (; i < from.size(); ++i) {
+    to[i] = from[i];
+  }
+  to[i] = '\0';
+}
+
+template <std::size_t N>
+constexpr void copy_unit(char (&to)[N], std::string_view from) noexcept {
   std::size_t i = 0;
   for (; i < from.size() && i + 1 < N; ++i) {
     to[i] = from[i];
@@ -55,6 +78,7 @@ constexpr void copy_text(char (&to)[N], std::string_view from) noexcept {
 // The identity of one instance of a generic unit: its qualified name in
 // capitals and the places where it was instantiated, innermost first.
 // It is a template argument, so every instance gets error types of its own.
+// A name longer than max_name does not compile.
 struct instance {
   static constexpr std::size_t max_name = 95;
   static constexpr std::size_t max_unit = 39;
@@ -71,14 +95,14 @@ struct instance {
 
   // An instance made where this constructor is called: the caller's place is
   // the first "instantiated at" link of every message the instance raises.
-  constexpr explicit instance(std::string_view qualified_name, source_place where = source_place::current()) {
-    detail::copy_text(name, qualified_name);
+  consteval explicit instance(std::string_view qualified_name, source_place where = source_place::current()) {
+    detail::copy_name(name, qualified_name);
     add_link(where);
   }
 
   // An instance with a name and no place: the default of the generic units,
   // for users who do not care where an error's instance was made.
-  static constexpr instance anonymous(std::string_view qualified_name) {
+  static consteval instance anonymous(std::string_view qualified_name) {
     instance result{qualified_name};
     result.link_count = 0;
     result.links[0] = link{};
@@ -87,32 +111,39 @@ struct instance {
 
   // The instance that a generic unit makes inside this one: its name is this
   // name, a dot and child_name; its places are where, then this one's places.
-  constexpr instance nested(std::string_view child_name, source_place where = source_place::current()) const {
+  // Past max_links places the outermost are dropped: the innermost tell most.
+  consteval instance nested(std::string_view child_name, source_place where = source_place::current()) const {
     instance result = *this;
-    std::size_t length = std::string_view{name}.size();
-    if (length > 0 && length < max_name) {
-      result.name[length++] = '.';
+    const std::string_view own{name};
+    char joined[max_name + 2]{};
+    std::size_t length = 0;
+    for (const char c : own) {
+      joined[length++] = c;
     }
-    for (std::size_t i = 0; i < child_name.size() && length < max_name; ++i) {
-      result.name[length++] = child_name[i];
+    if (length > 0) {
+      joined[length++] = '.';
     }
-    result.name[length] = '\0';
+    if (length + child_name.size() > max_name) {
+      detail::instance_name_longer_than_max_name();
+    }
+    for (const char c : child_name) {
+      joined[length++] = c;
+    }
+    detail::copy_name(result.name, {joined, length});
     for (std::size_t i = max_links - 1; i > 0; --i) {
       result.links[i] = result.links[i - 1];
     }
     result.links[0] = link{};
-    result.link_count = link_count;
     result.add_link(where);
     return result;
   }
 
 private:
   constexpr void add_link(source_place where) {
-    // Links beyond the last slot are dropped: the innermost places matter most.
     if (link_count < max_links) {
       ++link_count;
     }
-    detail::copy_text(links[0].unit, detail::unit_name(where.file));
+    detail::copy_unit(links[0].unit, detail::unit_name(where.file));
     links[0].line = where.line;
   }
 };
@@ -161,73 +192,48 @@ public:
   static constexpr std::size_t max_message = 200;
 
   [[nodiscard]] const char* full_name() const noexcept { return full_name_; }
-  [[nodiscard]] std::string_view message() const noexcept { return {message_, length_}; }
-  [[nodiscard]] const char* what() const noexcept override { return length_ > 0 ? message_ : full_name_; }
+  [[nodiscard]] std::string_view message() const noexcept { return message_.view(); }
+  [[nodiscard]] const char* what() const noexcept override {
+    return message_.empty() ? full_name_ : message_.c_str();
+  }
 
 protected:
   // The message names the place of the raise, then one " instantiated at "
   // link for each enclosing instantiation, then a blank and reason if any.
   error(const char* full_name, source_place raised_at, const instance::link* links, std::size_t link_count,
-        std::string_view reason = {}) noexcept;
+        std::string_view reason = {}) noexcept
+      : full_name_(full_name) {
+    append_place(detail::unit_name(raised_at.file), raised_at.line);
+    for (std::size_t i = 0; i < link_count; ++i) {
+      message_.append(" instantiated at ");
+      append_place(links[i].unit, links[i].line);
+    }
+    if (!reason.empty()) {
+      message_.append(" ").append(reason);
+    }
+  }
 
   error(const char* full_name, source_place raised_at, std::string_view reason) noexcept
       : error(full_name, raised_at, nullptr, 0, reason) {}
 
 private:
-  void append(std::string_view text) noexcept;
-  void append(std::uint_least32_t number) noexcept;
-  void append(std::string_view unit, std::uint_least32_t line) noexcept;
+  void append_place(std::string_view unit, std::uint_least32_t line) noexcept {
+    message_.append(unit).append(":").append_number(line);
+  }
 
   const char* full_name_;
-  char message_[max_message + 1]{};
-  std::size_t length_ = 0;
+  detail::bounded_text<max_message> message_;
 };
 
-inline error::error(const char* full_name, source_place raised_at, const instance::link* links,
-                    std::size_t link_count, std::string_view reason) noexcept
-    : full_name_(full_name) {
-  append(detail::unit_name(raised_at.file), raised_at.line);
-  for (std::size_t i = 0; i < link_count; ++i) {
-    append(" instantiated at ");
-    append(links[i].unit, links[i].line);
-  }
-  if (!reason.empty()) {
-    append(" ");
-    append(reason);
-  }
-}
-
-inline void error::append(std::string_view text) noexcept {
-  for (const char c : text) {
-    if (length_ == max_message) {
-      return;
-    }
-    message_[length_++] = c;
-  }
-  message_[length_] = '\0';
-}
-
-inline void error::append(std::uint_least32_t number) noexcept {
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) {
-    append(std::string_view{&digits[--count], 1});
-  }
-}
-
-inline void error::append(std::string_view unit, std::uint_least32_t line) noexcept {
-  append(unit);
-  append(":");
-  append(line);
-}
-
-// The error Name of the instance Site. Site is part of the type, so the
-// same-named errors of two instances are two different types.
-template <instance Site, fixed_string Name>
+// The error Name of the instance Site of the generic unit Unit. Site and Unit
+// are part of the type, so the same-named errors of two instances are two
+// different types. A unit declares each of its errors in one line:
+//
+//   using overflow = instance_error<Site, "OVERFLOW", queue>;
+//
+// The place of the raise is taken where the error is made, which is the
+// raise itself: raise(overflow()).
+template <instance Site, fixed_string Name, typename Unit = void>
 class instance_error : public error {
 public:
   static constexpr detail::full_name_text<sizeof(Name.text)> name{Site.name, Name};
@@ -248,5 +254,80 @@ public:
   constraint_error(std::string_view reason, source_place raised_at) noexcept
       : error(name, raised_at, reason) {}
 };
+
+// What a build without exceptions does with an error: a function that does
+// not return (it ends the run, or leaves by longjmp). A captureless lambda
+// converts to it.
+using error_handler = void (*)(const error&);
+
+namespace detail {
+
+inline constinit error_handler installed_handler = nullptr;
+
+using output_completer = void (*)() noexcept;
+
+// Set by the text layer once standard output is in use, so that a report can
+// first end standard output's unfinished line.
+inline constinit output_completer complete_standard_output = nullptr;
+
+// The report of an error that nothing handled: standard output completed, then
+// a line feed, "raised ", the full name, " : " and the message when there is
+// one, and a line feed on standard error; then the run ends with status 1.
+[[noreturn]] inline void report_and_exit(const error& failure) noexcept {
+  if (complete_standard_output != nullptr) {
+    complete_standard_output();
+  }
+  std::fputs("\nraised ", stderr);
+  std::fputs(failure.full_name(), stderr);
+  if (!failure.message().empty()) {
+    std::fputs(" : ", stderr);
+    std::fputs(failure.what(), stderr);
+  }
+  std::fputs("\n", stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+[[noreturn]] inline void handle(const error& failure) noexcept {
+  if (installed_handler != nullptr) {
+    installed_handler(failure);
+  }
+  // A handler that returns has nowhere to return to.
+  report_and_exit(failure);
+}
+
+} // namespace detail
+
+// Installs handler for the errors raised in a build without exceptions and
+// returns the one installed before (nullptr for the default report). With
+// exceptions, errors are thrown and no handler is called.
+inline error_handler set_error_handler(error_handler handler) noexcept {
+  return std::exchange(detail::installed_handler, handler);
+}
+
+// Raises failure: throws it, or in a build without exceptions hands it to the
+// installed handler (by default the report on standard error and status 1).
+// Either way the call does not return.
+template <std::derived_from<error> Error>
+[[noreturn]] constexpr void raise(const Error& failure) {
+#if defined(__cpp_exceptions)
+  throw failure;
+#else
+  detail::handle(failure);
+#endif
+}
+
+namespace detail {
+
+// Storage whose size in bytes cannot even be counted: std::bad_array_new_length
+// as from new[], or in a build without exceptions a constraint_error here.
+[[noreturn]] inline void raise_bad_array_length() {
+#if defined(__cpp_exceptions)
+  throw std::bad_array_new_length();
+#else
+  raise(constraint_error("range check failed: storage size", source_place::current()));
+#endif
+}
+
+} // namespace detail
 
 } // namespace korvant

@@ -50,19 +50,11 @@ struct graph {
   using key_queue = korvant::queue<Key, key_queue_site>;
 
   // A key that should be present is absent, or a new vertex's key is present.
-  struct vertex_error : instance_error<Site, "VERTEX_ERROR"> {
-    using instance_error<Site, "VERTEX_ERROR">::instance_error;
-  };
-
+  using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
   // weight_of an edge that is not defined.
-  struct edge_error : instance_error<Site, "EDGE_ERROR"> {
-    using instance_error<Site, "EDGE_ERROR">::instance_error;
-  };
-
+  using edge_error = instance_error<Site, "EDGE_ERROR", graph>;
   // add_vertex of a new key when every slot is in use.
-  struct overflow : instance_error<Site, "OVERFLOW"> {
-    using instance_error<Site, "OVERFLOW">::instance_error;
-  };
+  using overflow = instance_error<Site, "OVERFLOW", graph>;
 
   class graph_type {
   public:
@@ -92,10 +84,10 @@ struct graph {
     virtual void add_vertex(const Vertex& vertex) {
       const std::int32_t index = index_of(key_of(vertex));
       if (index < num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       if (index == max_vertices_) {
-        throw overflow();
+        raise(overflow());
       }
       // The slot lies outside the graph until num_vertices_ grows, so a
       // throwing copy leaves the graph as it was.
@@ -117,7 +109,7 @@ struct graph {
       const std::int32_t from_index = index_of(edge.from);
       const std::int32_t to_index = index_of(edge.to);
       if (from_index == num_vertices_ || to_index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       cell(from_index, to_index).define(weight);
     }
@@ -127,7 +119,7 @@ struct graph {
     virtual void retrieve(const Key& key, Vertex& vertex) const {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       vertex = vertices_[static_cast<std::size_t>(index)].load();
     }
@@ -138,11 +130,11 @@ struct graph {
       const std::int32_t from_index = index_of(edge.from);
       const std::int32_t to_index = index_of(edge.to);
       if (from_index == num_vertices_ || to_index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       const edge_rec& found = cell(from_index, to_index);
       if (!found.defined()) {
-        throw edge_error();
+        raise(edge_error());
       }
       return found.weight();
     }
@@ -155,7 +147,7 @@ struct graph {
     virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
       const std::int32_t from_index = index_of(key);
       if (from_index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       adj_keys.clear();
       for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
@@ -176,7 +168,7 @@ struct graph {
     virtual void mark_vertex(const Key& key) {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       marks_[static_cast<std::size_t>(index)] = true;
     }
@@ -185,7 +177,7 @@ struct graph {
     [[nodiscard]] virtual bool marked(const Key& key) const {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
-        throw vertex_error();
+        raise(vertex_error());
       }
       return marks_[static_cast<std::size_t>(index)];
     }
@@ -213,7 +205,7 @@ struct graph {
     static std::size_t cell_count(std::int32_t max_vertices) {
       const auto side = static_cast<std::size_t>(max_vertices);
       if (side > SIZE_MAX / side) {
-        throw std::bad_array_new_length();
+        detail::raise_bad_array_length();
       }
       return side * side;
     }

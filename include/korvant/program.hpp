@@ -1,95 +1,80 @@
 // korvant - runs a program's main body and ends any failure with the error report
 #pragma once
 
-#include <csignal>    // std::signal, SIGPIPE
+#include <csignal>    // std::signal, SIGPIPE, SIGXFSZ
+#include <cstddef>    // std::size_t
 #include <cstdlib>    // EXIT_SUCCESS, EXIT_FAILURE, std::_Exit, std::free
-#include <cxxabi.h>   // abi::__cxa_current_exception_type, abi::__cxa_demangle
 #include <exception>  // std::exception_ptr, std::set_terminate
 #include <functional> // std::invoke
 #include <string_view>
 #include <typeinfo>
 #include <utility>
 
+#if defined(__cpp_exceptions)
+#include <cxxabi.h> // abi::__cxa_current_exception_type, abi::__cxa_demangle
+#endif
+
+#include <korvant/detail/bounded_text.hpp>
 #include <korvant/error.hpp>
 #include <korvant/text_io.hpp>
 
 namespace korvant {
 namespace detail {
 
-// Report text in a fixed buffer: reporting must work when memory does not.
-class report_text {
-public:
-  void append(std::string_view text, std::size_t limit = capacity) noexcept {
-    for (std::size_t i = 0; i < text.size() && i < limit && length_ < capacity; ++i) {
-      data_[length_++] = text[i];
-    }
+// The parts of a report are bounded, so the report itself is never cut: a
+// type name at most max_type_name characters, a message at most
+// error::max_message, and room for the rest.
+inline constexpr std::size_t max_type_name = 256;
+using report_text = bounded_text<max_type_name + instance::max_name + error::max_message + 64>;
+
+// Completes standard output, then writes the report of failure to standard
+// error: a line feed, "raised ", the name, " : " and the message when there is
+// one, and a line feed. A failure here cannot be reported any better than the
+// error already at hand.
+inline void write_report(std::string_view name, std::string_view message) noexcept {
+  (void)standard_output().end_line_quietly();
+  report_text text;
+  text.append("\nraised ").append(name, max_type_name);
+  if (!message.empty()) {
+    text.append(" : ").append(message, error::max_message);
   }
-  [[nodiscard]] std::string_view view() const noexcept { return {data_, length_}; }
+  text.append("\n");
+  (void)standard_error().put_quietly(text.view());
+}
 
-private:
-  static constexpr std::size_t capacity = 512;
-  char data_[capacity]{};
-  std::size_t length_ = 0;
-};
+[[noreturn]] inline void report_and_end(const error& failure) noexcept {
+  write_report(failure.full_name(), failure.message());
+  std::_Exit(EXIT_FAILURE);
+}
 
-// Appends the readable name of the exception being handled.
-inline void append_current_type(report_text& text) noexcept {
+#if defined(__cpp_exceptions)
+
+// The readable name of the exception being handled.
+inline void write_current_report(std::string_view message) noexcept {
   const std::type_info* type = abi::__cxa_current_exception_type();
   if (type == nullptr) {
-    text.append("PROGRAM_ERROR");
+    write_report("PROGRAM_ERROR", message);
     return;
   }
   int status = 0;
   char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-  text.append(status == 0 && readable != nullptr ? readable : type->name());
+  write_report(status == 0 && readable != nullptr ? readable : type->name(), message);
   std::free(readable); // NOLINT(cppcoreguidelines-no-malloc): the demangler's own buffer
 }
 
-// Standard output gets one line end if its last line is unfinished. A
-// failure here cannot be reported any better than the error already at hand.
-inline void complete_output_quietly() noexcept {
-  file_type& out = standard_output();
-  if (out.col() != 1) {
-    try {
-      out.new_line();
-    } catch (...) { // NOLINT(bugprone-empty-catch)
-    }
-  }
-}
-
-// Completes standard output, then writes the report of failure to standard
-// error: a line feed, "raised ", the full name, " : " and the message when
-// there is one, and a line feed.
 inline void report(const std::exception_ptr& failure) noexcept {
-  complete_output_quietly();
-  report_text text;
-  text.append("\nraised ");
   if (!failure) {
-    text.append("PROGRAM_ERROR : terminate called with no exception");
-  } else {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const error& raised) {
-      text.append(raised.full_name());
-      if (!raised.message().empty()) {
-        text.append(" : ");
-        text.append(raised.message());
-      }
-    } catch (const std::exception& raised) {
-      append_current_type(text);
-      const std::string_view message = raised.what();
-      if (!message.empty()) {
-        text.append(" : ");
-        text.append(message, error::max_message);
-      }
-    } catch (...) {
-      append_current_type(text);
-    }
+    write_report("PROGRAM_ERROR", "terminate called with no exception");
+    return;
   }
-  text.append("\n");
   try {
-    standard_error().put(text.view());
-  } catch (...) { // NOLINT(bugprone-empty-catch): nowhere left to report to
+    std::rethrow_exception(failure);
+  } catch (const error& raised) {
+    write_report(raised.full_name(), raised.message());
+  } catch (const std::exception& raised) {
+    write_current_report(raised.what());
+  } catch (...) {
+    write_current_report({});
   }
 }
 
@@ -98,28 +83,53 @@ inline void report(const std::exception_ptr& failure) noexcept {
   std::_Exit(EXIT_FAILURE);
 }
 
+#else
+
+[[noreturn]] inline void terminate_with_report() noexcept {
+  write_report("PROGRAM_ERROR", "terminate called");
+  std::_Exit(EXIT_FAILURE);
+}
+
+#endif
+
+// A write to a pipe whose reader has gone, or past a file-size limit, fails
+// with an error code instead of killing the process, so that it is reported.
+inline void keep_failed_writes_reportable() noexcept {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace detail
 
 // Runs body and returns the process's exit status: EXIT_SUCCESS after a normal
 // run, whose last unfinished line (if any) gets its line end; EXIT_FAILURE
 // after any exception, of whatever type, with the error report on standard
-// error. A closed pipe becomes a failed write (device_error) instead of a
-// silent death by SIGPIPE, and even std::terminate ends with the report.
+// error. In a build without exceptions, an error raised in body ends the run
+// with the same report and status, unless a handler of the caller's is
+// installed. A closed pipe or a file-size limit becomes a failed write
+// (device_error) instead of a silent death by signal, and even std::terminate
+// ends with the report.
 template <std::invocable Body>
 int run_program(Body&& body) noexcept {
-  std::signal(SIGPIPE, SIG_IGN);
+  detail::keep_failed_writes_reportable();
   std::set_terminate(detail::terminate_with_report);
+#if defined(__cpp_exceptions)
   try {
     std::invoke(std::forward<Body>(body));
-    file_type& out = standard_output();
-    if (out.col() != 1) {
-      out.new_line();
-    }
+    standard_output().new_line_if_unfinished();
     return EXIT_SUCCESS;
   } catch (...) {
     detail::report(std::current_exception());
     return EXIT_FAILURE;
   }
+#else
+  if (detail::installed_handler == nullptr) {
+    set_error_handler(detail::report_and_end);
+  }
+  std::invoke(std::forward<Body>(body));
+  standard_output().new_line_if_unfinished();
+  return EXIT_SUCCESS;
+#endif
 }
 
 } // namespace korvant

@@ -24,14 +24,9 @@ struct queue {
   using element_type = Element;
 
   // enqueue on a full queue.
-  struct overflow : instance_error<Site, "OVERFLOW"> {
-    using instance_error<Site, "OVERFLOW">::instance_error;
-  };
-
+  using overflow = instance_error<Site, "OVERFLOW", queue>;
   // dequeue on an empty queue.
-  struct underflow : instance_error<Site, "UNDERFLOW"> {
-    using instance_error<Site, "UNDERFLOW">::instance_error;
-  };
+  using underflow = instance_error<Site, "UNDERFLOW", queue>;
 
   class queue_type {
   public:
@@ -59,7 +54,7 @@ struct queue {
     // then unchanged. Constant time; copies item once, allocates nothing.
     virtual void enqueue(const Element& item) {
       if (count_ == max_size_) {
-        throw overflow();
+        raise(overflow());
       }
       const std::int32_t slot = next(rear_);
       // If the copy throws, only a slot outside the held range has been touched.
@@ -73,7 +68,7 @@ struct queue {
     // unchanged. Constant time.
     virtual void dequeue(Element& item) {
       if (count_ == 0) {
-        throw underflow();
+        raise(underflow());
       }
       // Deliver before moving on, so a throwing copy leaves the queue as it was.
       item = items_[static_cast<std::size_t>(front_)].load();

@@ -35,7 +35,7 @@ private:
   template <std::integral From>
   static constexpr Rep check(From value, source_place where) {
     if (!std::in_range<Rep>(value) || std::cmp_less(value, First) || std::cmp_greater(value, Last)) {
-      throw constraint_error("range check failed", where);
+      raise(constraint_error("range check failed", where));
     }
     return static_cast<Rep>(value);
   }

@@ -11,8 +11,10 @@
 #include <string_view>
 
 #include <fcntl.h>  // ::open
+#include <poll.h>   // ::poll
 #include <unistd.h> // ::read, ::write, ::close
 
+#include <korvant/detail/bounded_text.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
 
@@ -21,33 +23,19 @@ namespace korvant {
 inline constexpr instance text_io_site = instance::anonymous("KORVANT.TEXT_IO");
 
 // The file is not open.
-struct status_error : instance_error<text_io_site, "STATUS_ERROR"> {
-  using instance_error<text_io_site, "STATUS_ERROR">::instance_error;
-};
+using status_error = instance_error<text_io_site, "STATUS_ERROR">;
 // The file is open in the other direction.
-struct mode_error : instance_error<text_io_site, "MODE_ERROR"> {
-  using instance_error<text_io_site, "MODE_ERROR">::instance_error;
-};
+using mode_error = instance_error<text_io_site, "MODE_ERROR">;
 // The operating system did not complete a read or a write.
-struct device_error : instance_error<text_io_site, "DEVICE_ERROR"> {
-  using instance_error<text_io_site, "DEVICE_ERROR">::instance_error;
-};
+using device_error = instance_error<text_io_site, "DEVICE_ERROR">;
 // A file could not be opened under the name given.
-struct name_error : instance_error<text_io_site, "NAME_ERROR"> {
-  using instance_error<text_io_site, "NAME_ERROR">::instance_error;
-};
+using name_error = instance_error<text_io_site, "NAME_ERROR">;
 // Input text that is not the form asked for.
-struct data_error : instance_error<text_io_site, "DATA_ERROR"> {
-  using instance_error<text_io_site, "DATA_ERROR">::instance_error;
-};
+using data_error = instance_error<text_io_site, "DATA_ERROR">;
 // Nothing left to read but blanks and line ends.
-struct end_error : instance_error<text_io_site, "END_ERROR"> {
-  using instance_error<text_io_site, "END_ERROR">::instance_error;
-};
+using end_error = instance_error<text_io_site, "END_ERROR">;
 // Text that does not fit where it is to go.
-struct layout_error : instance_error<text_io_site, "LAYOUT_ERROR"> {
-  using instance_error<text_io_site, "LAYOUT_ERROR">::instance_error;
-};
+using layout_error = instance_error<text_io_site, "LAYOUT_ERROR">;
 
 // A text field width.
 using field = ranged<int, 0, 255>;
@@ -92,12 +80,12 @@ public:
   // already, name_error when the operating system refuses the name.
   void open(file_mode mode, const char* name, source_place where = source_place::current()) {
     if (is_open()) {
-      throw status_error("file already open", where);
+      raise(status_error("file already open", where));
     }
     const int flags = mode == file_mode::in_file ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
     const int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-      throw name_error(std::strerror(errno), where);
+      raise(name_error(std::strerror(errno), where));
     }
     become(descriptor, mode, true);
   }
@@ -128,6 +116,29 @@ public:
 
   // Ends the current line count times.
   void new_line(positive_count count = 1, source_place where = source_place::current());
+
+  // Ends the current line when it holds anything.
+  void new_line_if_unfinished(source_place where = source_place::current()) {
+    if (col_ != 1) {
+      new_line(1, where);
+    }
+  }
+
+  // For reports made while failing, where a failure has nowhere left to go:
+  // ends an unfinished line, and writes text; each gives whether it worked
+  // and never raises.
+  bool end_line_quietly() noexcept { return col_ == 1 || put_quietly("\n"); }
+  bool put_quietly(std::string_view text) noexcept {
+    if (!is_open() || mode_ != file_mode::out_file ||
+        write_fully(descriptor_, text.data(), text.size()) != 0) {
+      return false;
+    }
+    for (const char c : text) {
+      col_ = c == '\n' ? 1 : col_ + 1;
+      line_ += c == '\n' ? 1 : 0;
+    }
+    return true;
+  }
 
   // The next character, or -1 at the end of the input. Raises status_error,
   // mode_error, or device_error when the operating system fails the read.
@@ -160,44 +171,63 @@ private:
 
   void require_open(source_place where) const {
     if (!is_open()) {
-      throw status_error("file not open", where);
+      raise(status_error("file not open", where));
     }
   }
   void require_mode(file_mode mode, source_place where) const {
     require_open(where);
     if (mode_ != mode) {
-      throw mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing",
-                       where);
+      raise(
+          mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing", where));
     }
   }
 
-  // Partial writes and interrupted calls are carried on; any other failure,
-  // or a write that makes no progress, is a device_error.
+  // Partial writes and interrupted calls are carried on, and a descriptor
+  // that cannot take more yet (one left non-blocking) is waited on; any other
+  // failure, or a write that makes no progress, is a device_error.
   void write_all(const char* data, std::size_t size, source_place where) const {
+    if (const int failure = write_fully(descriptor_, data, size); failure != 0) {
+      fail("write failed: ", failure > 0 ? std::strerror(failure) : "no progress", where);
+    }
+  }
+
+  // 0 when all of data is written, else errno, or -1 when a write took nothing.
+  static int write_fully(int descriptor, const char* data, std::size_t size) noexcept {
     while (size > 0) {
-      const ::ssize_t written = ::write(descriptor_, data, size);
-      if (written < 0 && errno == EINTR) {
-        continue;
+      const ::ssize_t written = ::write(descriptor, data, size);
+      if (written < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(descriptor, POLLOUT)) {
+          continue;
+        }
+        return errno;
       }
-      if (written <= 0) {
-        fail("write failed: ", written < 0 ? std::strerror(errno) : "no progress", where);
+      if (written == 0) {
+        return -1;
       }
       data += written;
       size -= static_cast<std::size_t>(written);
     }
+    return 0;
+  }
+
+  // Waits until descriptor is ready for events; false, with errno set, when
+  // even waiting fails.
+  static bool wait_until_ready(int descriptor, short events) noexcept {
+    ::pollfd watched{descriptor, events, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&watched, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
   }
 
   [[noreturn]] static void fail(std::string_view what, std::string_view cause, source_place where) {
-    char reason[error::max_message];
-    std::size_t length = 0;
-    for (const std::string_view part : {what, cause}) {
-      for (const char c : part) {
-        if (length < sizeof reason) {
-          reason[length++] = c;
-        }
-      }
-    }
-    throw device_error(std::string_view{reason, length}, where);
+    detail::bounded_text<error::max_message> reason;
+    reason.append(what).append(cause);
+    raise(device_error(reason.view(), where));
   }
 
   static constexpr std::size_t input_buffer_size = 256;
@@ -264,7 +294,8 @@ inline int file_type::get_char(source_place where) {
     ::ssize_t got = 0;
     do {
       got = ::read(descriptor_, input_, input_buffer_size);
-    } while (got < 0 && errno == EINTR);
+    } while (got < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
+                                            wait_until_ready(descriptor_, POLLIN))));
     if (got < 0) {
       fail("read failed: ", std::strerror(errno), where);
     }
@@ -283,6 +314,8 @@ inline file_type& standard_input() noexcept {
 }
 inline file_type& standard_output() noexcept {
   static constinit file_type file{1, file_mode::out_file, false};
+  // Once standard output is in use, a report of failure ends its last line.
+  detail::complete_standard_output = []() noexcept { (void)file.end_line_quietly(); };
   return file;
 }
 inline file_type& standard_error() noexcept {
@@ -294,22 +327,9 @@ inline file_type& standard_error() noexcept {
 // minus sign before the first digit when negative; never cut.
 inline void put(file_type& file, std::int64_t item, field width = 0,
                 source_place where = source_place::current()) {
-  char digits[24];
-  std::size_t length = 0;
-  // Work with the negative value: it covers the most negative number too.
-  std::int64_t rest = item < 0 ? item : -item;
-  do {
-    digits[length++] = static_cast<char>('0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (item < 0) {
-    digits[length++] = '-';
-  }
-  char text[24];
-  for (std::size_t i = 0; i < length; ++i) {
-    text[i] = digits[length - 1 - i];
-  }
-  file.put_field({text, length}, static_cast<std::size_t>(width.value()), true, where);
+  detail::bounded_text<24> text;
+  text.append_number(item);
+  file.put_field(text.view(), static_cast<std::size_t>(width.value()), true, where);
 }
 
 inline void put(file_type& file, std::string_view text, source_place where = source_place::current()) {

@@ -6,8 +6,9 @@
 #include <limits>
 #include <memory>          // std::uninitialized_value_construct_n, std::destroy_n
 #include <memory_resource> // std::pmr::memory_resource
-#include <new>             // std::bad_array_new_length
 #include <type_traits>
+
+#include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
 
@@ -50,7 +51,7 @@ public:
 private:
   static T* allocate(std::size_t count, std::pmr::memory_resource* resource) {
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
-      throw std::bad_array_new_length();
+      detail::raise_bad_array_length();
     }
     return static_cast<T*>(resource->allocate(count * sizeof(T), alignof(T)));
   }
