@@ -53,12 +53,12 @@ constexpr std::string_view unit_name(std::string_view path) noexcept {
 inline void instance_name_longer_than_max_name() noexcept {}
 
 template <std::size_t N>
-consteval void copy_name(char (&to)[N], std::string_view from) {
+constexpr void copy_name(char (&to)[N], std::string_view from) noexcept {
   if (from.size() + 1 > N) {
     instance_name_longer_than_max_name();
   }
   std::size_t i = 0;
-  for (; i < from.size(); ++i) {
+  for (; i < from.size() && i + 1 < N; ++i) {
     to[i] = from[i];
   }
   to[i] = '\0';
@@ -112,7 +112,7 @@ struct instance {
   // The instance that a generic unit makes inside this one: its name is this
   // name, a dot and child_name; its places are where, then this one's places.
   // Past max_links places the outermost are dropped: the innermost tell most.
-  consteval instance nested(std::string_view child_name, source_place where = source_place::current()) const {
+  constexpr instance nested(std::string_view child_name, source_place where = source_place::current()) const {
     instance result = *this;
     const std::string_view own{name};
     char joined[max_name + 2]{};
@@ -123,11 +123,8 @@ struct instance {
     if (length > 0) {
       joined[length++] = '.';
     }
-    if (length + child_name.size() > max_name) {
-      detail::instance_name_longer_than_max_name();
-    }
-    for (const char c : child_name) {
-      joined[length++] = c;
+    for (std::size_t i = 0; i < child_name.size() && length <= max_name; ++i) {
+      joined[length++] = child_name[i];
     }
     detail::copy_name(result.name, {joined, length});
     for (std::size_t i = max_links - 1; i > 0; --i) {

@@ -6,7 +6,7 @@
 #include <cstdint>         // std::int32_t, SIZE_MAX
 #include <functional>      // std::invoke
 #include <memory_resource> // std::pmr::memory_resource
-#include <new>             // std::bad_array_new_length
+#include <optional>
 #include <type_traits>
 
 #include <korvant/detail/fixed_array.hpp>
@@ -89,39 +89,24 @@ struct graph {
       if (index == max_vertices_) {
         raise(overflow());
       }
-      // The slot lies outside the graph until num_vertices_ grows, so a
-      // throwing copy leaves the graph as it was.
-      vertices_[static_cast<std::size_t>(index)].store(vertex);
-      marks_[static_cast<std::size_t>(index)] = false;
-      num_vertices_ = index + 1;
-      // A slot filled again after clear must not inherit the edges of its
-      // previous vertex: reset its column and its row, its own cell included.
-      for (std::int32_t other = 0; other < num_vertices_; ++other) {
-        cell(other, index).undefine();
-        cell(index, other).undefine();
-      }
+      store_vertex(index, vertex);
     }
 
     // Defines the directed edge from edge.from to edge.to with weight, or
     // gives an existing one the new weight. Raises vertex_error when either
     // key is absent; nothing is set then. Cost: two key lookups.
     virtual void add_edge(const edge_type& edge, const Weight& weight) {
-      const std::int32_t from_index = index_of(edge.from);
-      const std::int32_t to_index = index_of(edge.to);
-      if (from_index == num_vertices_ || to_index == num_vertices_) {
+      if (!try_add_edge(edge, weight)) {
         raise(vertex_error());
       }
-      cell(from_index, to_index).define(weight);
     }
 
     // Delivers a copy of the vertex with key into vertex, which is written
     // only on success. Raises vertex_error when no vertex has key.
     virtual void retrieve(const Key& key, Vertex& vertex) const {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      if (!try_retrieve(key, vertex)) {
         raise(vertex_error());
       }
-      vertex = vertices_[static_cast<std::size_t>(index)].load();
     }
 
     // The weight of the edge. Raises vertex_error when either key is absent,
@@ -166,11 +151,9 @@ struct graph {
 
     // Marks the vertex with key. Raises vertex_error when key is absent.
     virtual void mark_vertex(const Key& key) {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      if (!try_mark_vertex(key)) {
         raise(vertex_error());
       }
-      marks_[static_cast<std::size_t>(index)] = true;
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
@@ -178,6 +161,95 @@ struct graph {
       const std::int32_t index = index_of(key);
       if (index == num_vertices_) {
         raise(vertex_error());
+      }
+      return marks_[static_cast<std::size_t>(index)];
+    }
+
+    // For callers that ask instead of catching. Each costs what the operation
+    // it stands for costs, and never raises a graph error.
+
+    // Whether a vertex has key. One key lookup.
+    [[nodiscard]] bool contains(const Key& key) const { return index_of(key) < num_vertices_; }
+
+    // Whether both keys are present and the edge between them is defined.
+    [[nodiscard]] bool edge_defined(const edge_type& edge) const {
+      const std::int32_t from_index = index_of(edge.from);
+      const std::int32_t to_index = index_of(edge.to);
+      return from_index < num_vertices_ && to_index < num_vertices_ && cell(from_index, to_index).defined();
+    }
+
+    // add_vertex, false and nothing changed where it raises.
+    [[nodiscard]] bool try_add_vertex(const Vertex& vertex) {
+      const std::int32_t index = index_of(key_of(vertex));
+      if (index < num_vertices_ || index == max_vertices_) {
+        return false;
+      }
+      store_vertex(index, vertex);
+      return true;
+    }
+
+    // add_edge, false and nothing set where it raises.
+    [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
+      const std::int32_t from_index = index_of(edge.from);
+      const std::int32_t to_index = index_of(edge.to);
+      if (from_index == num_vertices_ || to_index == num_vertices_) {
+        return false;
+      }
+      cell(from_index, to_index).define(weight);
+      return true;
+    }
+
+    // retrieve, false and vertex untouched where it raises.
+    [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
+      const std::int32_t index = index_of(key);
+      if (index == num_vertices_) {
+        return false;
+      }
+      vertex = vertices_[static_cast<std::size_t>(index)].load();
+      return true;
+    }
+
+    // weight_of, empty where it raises: an absent key or an undefined edge.
+    [[nodiscard]] std::optional<Weight> try_weight_of(const edge_type& edge) const {
+      const std::int32_t from_index = index_of(edge.from);
+      const std::int32_t to_index = index_of(edge.to);
+      if (from_index == num_vertices_ || to_index == num_vertices_ || !cell(from_index, to_index).defined()) {
+        return std::nullopt;
+      }
+      return cell(from_index, to_index).weight();
+    }
+
+    // get_adjacent_vertices, false where it raises: adj_keys untouched when
+    // key is absent, holding the first keys that fit when it is too small.
+    [[nodiscard]] bool try_get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
+      const std::int32_t from_index = index_of(key);
+      if (from_index == num_vertices_) {
+        return false;
+      }
+      adj_keys.clear();
+      for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
+        if (cell(from_index, to_index).defined() && !adj_keys.try_enqueue(key_at(to_index))) {
+          return false;
+        }
+      }
+      return true;
+    }
+
+    // mark_vertex, false where it raises.
+    [[nodiscard]] bool try_mark_vertex(const Key& key) {
+      const std::int32_t index = index_of(key);
+      if (index == num_vertices_) {
+        return false;
+      }
+      marks_[static_cast<std::size_t>(index)] = true;
+      return true;
+    }
+
+    // marked, empty where it raises.
+    [[nodiscard]] std::optional<bool> try_marked(const Key& key) const {
+      const std::int32_t index = index_of(key);
+      if (index == num_vertices_) {
+        return std::nullopt;
       }
       return marks_[static_cast<std::size_t>(index)];
     }
@@ -196,6 +268,21 @@ struct graph {
     using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
     using mark_array = detail::fixed_array<bool>;
     using matrix_type = detail::fixed_array<edge_rec>;
+
+    // Fills the free slot index with vertex, unmarked and with no edge.
+    void store_vertex(std::int32_t index, const Vertex& vertex) {
+      // The slot lies outside the graph until num_vertices_ grows, so a
+      // throwing copy leaves the graph as it was.
+      vertices_[static_cast<std::size_t>(index)].store(vertex);
+      marks_[static_cast<std::size_t>(index)] = false;
+      num_vertices_ = index + 1;
+      // A slot filled again after clear must not inherit the edges of its
+      // previous vertex: reset its column and its row, its own cell included.
+      for (std::int32_t other = 0; other < num_vertices_; ++other) {
+        cell(other, index).undefine();
+        cell(index, other).undefine();
+      }
+    }
 
     static Key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
     [[nodiscard]] Key key_at(std::int32_t index) const {

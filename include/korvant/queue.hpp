@@ -53,31 +53,46 @@ struct queue {
     // Adds item as the newest item. Raises overflow when full; the queue is
     // then unchanged. Constant time; copies item once, allocates nothing.
     virtual void enqueue(const Element& item) {
-      if (count_ == max_size_) {
+      if (!try_enqueue(item)) {
         raise(overflow());
       }
-      const std::int32_t slot = next(rear_);
-      // If the copy throws, only a slot outside the held range has been touched.
-      items_[static_cast<std::size_t>(slot)].store(item);
-      rear_ = slot;
-      ++count_;
     }
 
     // Removes the oldest item and delivers it in item, which is written only
     // on success. Raises underflow when empty; the queue and item are then
     // unchanged. Constant time.
     virtual void dequeue(Element& item) {
-      if (count_ == 0) {
+      if (!try_dequeue(item)) {
         raise(underflow());
+      }
+    }
+
+    [[nodiscard]] virtual bool full() const noexcept { return count_ == max_size_; }
+    [[nodiscard]] virtual bool empty() const noexcept { return count_ == 0; }
+
+    // enqueue and dequeue for callers that ask instead of catching: false,
+    // and nothing changed, where those raise.
+    [[nodiscard]] bool try_enqueue(const Element& item) {
+      if (count_ == max_size_) {
+        return false;
+      }
+      const std::int32_t slot = next(rear_);
+      // If the copy throws, only a slot outside the held range has been touched.
+      items_[static_cast<std::size_t>(slot)].store(item);
+      rear_ = slot;
+      ++count_;
+      return true;
+    }
+    [[nodiscard]] bool try_dequeue(Element& item) {
+      if (count_ == 0) {
+        return false;
       }
       // Deliver before moving on, so a throwing copy leaves the queue as it was.
       item = items_[static_cast<std::size_t>(front_)].load();
       front_ = next(front_);
       --count_;
+      return true;
     }
-
-    [[nodiscard]] virtual bool full() const noexcept { return count_ == max_size_; }
-    [[nodiscard]] virtual bool empty() const noexcept { return count_ == 0; }
 
     [[nodiscard]] std::int32_t max_size() const noexcept { return max_size_; }
 

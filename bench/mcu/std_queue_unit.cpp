@@ -1,0 +1,13 @@
+// The same work over std::queue<int>, for scale.
+#include <queue>
+
+int use_queue(int value) {
+  std::queue<int> q;
+  q.push(value);
+  q.push(value + 1);
+  int sum = q.front();
+  q.pop();
+  sum += q.front();
+  q.pop();
+  return sum + (q.empty() ? 2 : 0);
+}
