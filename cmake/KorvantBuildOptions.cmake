@@ -11,3 +11,11 @@ function(korvant_build_options target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# The program and what stands in for it in tests are built as small targets
+# build them when KORVANT_NO_EXCEPTIONS is on.
+function(korvant_exception_options target)
+  if(KORVANT_NO_EXCEPTIONS)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  endif()
+endfunction()

@@ -109,21 +109,28 @@ TEST(ErrorReport, EveryKindOfFailure) {
     std::string report; // a pattern for the whole of standard error
     int status = 1;
   };
-  const std::vector<failure> failures{
+  std::vector<failure> failures{
       {"named",
        R"(\nraised PROBE\.ROUTES\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at report_probe\.cpp:\d+\n)"},
       {"queue",
        R"(\nraised PROBE\.ROUTES\.KEY_QUEUE\.UNDERFLOW : queue\.hpp:\d+ instantiated at graph\.hpp:\d+)"
        R"( instantiated at report_probe\.cpp:\d+\n)"},
       {"range", R"(\nraised CONSTRAINT_ERROR : report_probe\.cpp:\d+ range check failed\n)"},
-      {"std", R"(\nraised std::runtime_error : boom\n)"},
-      {"long", "\nraised std::runtime_error : " + std::string(200, 'x') + "\n"},
-      {"long_type",
-       R"(\nraised \(anonymous namespace\)::long_named_failure<[^\n]{214} : after a long name\n)"},
-      {"int", R"(\nraised int\n)"},
-      {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
       {"none", "", 0},
   };
+  // Exceptions of other types exist only where exceptions do.
+  if (KORVANT_PROGRAM_HAS_EXCEPTIONS) {
+    failures.insert(
+        failures.end(),
+        {
+            {"std", R"(\nraised std::runtime_error : boom\n)"},
+            {"long", "\nraised std::runtime_error : " + std::string(200, 'x') + "\n"},
+            {"long_type",
+             R"(\nraised \(anonymous namespace\)::long_named_failure<[^\n]{214} : after a long name\n)"},
+            {"int", R"(\nraised int\n)"},
+            {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
+        });
+  }
   for (const failure& f : failures) {
     const process_result run = run_process(KORVANT_REPORT_PROBE, with_arguments({f.how}));
     EXPECT_EQ(run.output, "partial\n") << f.how;

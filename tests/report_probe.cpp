@@ -27,7 +27,9 @@ struct long_named_failure : std::runtime_error {
   long_named_failure() : std::runtime_error("after a long name") {}
 };
 
+#if defined(__cpp_exceptions)
 void never_throws() noexcept; // NOLINT(bugprone-exception-escape): it must reach std::terminate
+#endif
 
 void fail(std::string_view how) {
   korvant::put("partial"); // an unfinished line, to be completed before the report
@@ -42,7 +44,9 @@ void fail(std::string_view how) {
   } else if (how == "range") {
     const korvant::natural n = -1;
     (void)n;
-  } else if (how == "std") {
+  }
+#if defined(__cpp_exceptions)
+  else if (how == "std") {
     throw std::runtime_error("boom");
   } else if (how == "long") {
     throw std::runtime_error(std::string(300, 'x'));
@@ -53,10 +57,13 @@ void fail(std::string_view how) {
   } else if (how == "terminate") {
     never_throws();
   }
+#endif
 }
 
+#if defined(__cpp_exceptions)
 void raise_logic_error() { throw std::logic_error("escaped a noexcept function"); }
 void never_throws() noexcept { raise_logic_error(); } // NOLINT(bugprone-exception-escape)
+#endif
 
 } // namespace
 

@@ -159,67 +159,152 @@ struct fixed_string {
 
 namespace detail {
 
-// The full name of an instance's error, built at compile time and kept with
-// static storage so that raising never allocates.
+// Text made at compile time with exactly the room it needs, kept with static
+// storage so that raising neither allocates nor copies it.
 template <std::size_t N>
-struct full_name_text {
-  char text[instance::max_name + N + 1]{};
-
-  consteval full_name_text(std::string_view prefix, const fixed_string<N>& error) noexcept {
-    std::size_t length = 0;
-    for (const char c : prefix) {
-      text[length++] = c;
-    }
-    if (length > 0) {
-      text[length++] = '.';
-    }
-    for (std::size_t i = 0; i + 1 < N; ++i) {
-      text[length++] = error.text[i];
-    }
+struct static_text {
+  char text[N + 1]{};
+  // An anonymous instance has no places, so N may be 0.
+  [[nodiscard]] constexpr std::string_view view() const noexcept {
+    return {text, N}; // NOLINT(bugprone-string-constructor)
   }
 };
+
+// Writes text at length, or only counts it when to is null.
+constexpr void put_text(char* to, std::size_t& length, std::string_view text) noexcept {
+  for (const char c : text) {
+    if (to != nullptr) {
+      to[length] = c;
+    }
+    ++length;
+  }
+}
+
+constexpr void put_number(char* to, std::size_t& length, std::uint_least32_t number) noexcept {
+  char digits[10]{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) {
+    put_text(to, length, {&digits[--count], 1});
+  }
+}
+
+// An error's full name: the instance's name, a dot and the error's own name.
+template <instance Site, fixed_string Name>
+constexpr std::size_t write_full_name(char* to) noexcept {
+  std::size_t length = 0;
+  put_text(to, length, Site.name);
+  if (length > 0) {
+    put_text(to, length, ".");
+  }
+  put_text(to, length, {Name.text, sizeof Name.text - 1});
+  return length;
+}
+
+// What every message of an instance's errors ends with: " instantiated at "
+// and a place, for each place of the instance.
+template <instance Site>
+constexpr std::size_t write_context(char* to) noexcept {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < Site.link_count; ++i) {
+    put_text(to, length, " instantiated at ");
+    put_text(to, length, Site.links[i].unit);
+    put_text(to, length, ":");
+    put_number(to, length, Site.links[i].line);
+  }
+  return length;
+}
+
+template <instance Site, fixed_string Name>
+inline constexpr auto full_name_of = [] {
+  static_text<write_full_name<Site, Name>(nullptr)> result;
+  write_full_name<Site, Name>(result.text);
+  return result;
+}();
+
+template <instance Site>
+inline constexpr auto context_of = [] {
+  static_text<write_context<Site>(nullptr)> result;
+  write_context<Site>(result.text);
+  return result;
+}();
 
 } // namespace detail
 
 // Base of every error that korvant raises: a full name such as
 // "KORVANT.ROUTES.VERTEX_ERROR" and a message of at most max_message
 // characters (empty when the error carries none). Copying one never throws.
-class error : public std::exception {
+//
+// The message names the place of the raise, then the places of the enclosing
+// instantiations, then a blank and a reason if there is one. With exceptions
+// it is made when the error is; without them, where an error object lives
+// only in the frame that raised it and is read by one handler, it is made
+// when it is first asked for, so that code which raises and never reads a
+// message carries no formatting code.
+class error
+#if defined(__cpp_exceptions)
+    : public std::exception
+#endif
+{
 public:
   static constexpr std::size_t max_message = 200;
 
   [[nodiscard]] const char* full_name() const noexcept { return full_name_; }
-  [[nodiscard]] std::string_view message() const noexcept { return message_.view(); }
-  [[nodiscard]] const char* what() const noexcept override {
+  [[nodiscard]] std::string_view message() const noexcept {
+    format();
+    return message_.view();
+  }
+  [[nodiscard]] const char* what() const noexcept
+#if defined(__cpp_exceptions)
+      override
+#endif
+  {
+    format();
     return message_.empty() ? full_name_ : message_.c_str();
   }
 
 protected:
-  // The message names the place of the raise, then one " instantiated at "
-  // link for each enclosing instantiation, then a blank and reason if any.
-  error(const char* full_name, source_place raised_at, const instance::link* links, std::size_t link_count,
+  // context is the text after the place of the raise, " instantiated at ..."
+  // for each enclosing instantiation; reason, if any, follows after a blank.
+  error(const char* full_name, source_place raised_at, std::string_view context,
         std::string_view reason = {}) noexcept
-      : full_name_(full_name) {
-    append_place(detail::unit_name(raised_at.file), raised_at.line);
-    for (std::size_t i = 0; i < link_count; ++i) {
-      message_.append(" instantiated at ");
-      append_place(links[i].unit, links[i].line);
-    }
-    if (!reason.empty()) {
-      message_.append(" ").append(reason);
-    }
+      : full_name_(full_name), raised_at_(raised_at), context_(context) {
+    // Only the reason may live no longer than this call; it waits in the
+    // message until the message is made around it.
+    message_.append(reason);
+#if defined(__cpp_exceptions)
+    format();
+#endif
   }
 
-  error(const char* full_name, source_place raised_at, std::string_view reason) noexcept
-      : error(full_name, raised_at, nullptr, 0, reason) {}
-
 private:
-  void append_place(std::string_view unit, std::uint_least32_t line) noexcept {
-    message_.append(unit).append(":").append_number(line);
+  void format() const noexcept {
+    if (formatted_) {
+      return;
+    }
+    formatted_ = true;
+    // The line is written by the same conversion that writes the context's
+    // lines at compile time, which also keeps a table-driven one out of small
+    // targets' code.
+    char line[10]{};
+    std::size_t digits = 0;
+    detail::put_number(line, digits, raised_at_.line);
+    detail::bounded_text<max_message> text;
+    text.append(detail::unit_name(raised_at_.file)).append(":").append({line, digits}).append(context_);
+    if (!message_.empty()) {
+      text.append(" ").append(message_.view());
+    }
+    message_ = text;
   }
 
   const char* full_name_;
-  detail::bounded_text<max_message> message_;
+  source_place raised_at_;
+  std::string_view context_;
+  mutable bool formatted_ = false;
+  mutable detail::bounded_text<max_message> message_;
 };
 
 // The error Name of the instance Site of the generic unit Unit. Site and Unit
@@ -233,14 +318,14 @@ private:
 template <instance Site, fixed_string Name, typename Unit = void>
 class instance_error : public error {
 public:
-  static constexpr detail::full_name_text<sizeof(Name.text)> name{Site.name, Name};
+  static constexpr const auto& name = detail::full_name_of<Site, Name>;
 
   explicit instance_error(source_place raised_at = source_place::current()) noexcept
-      : error(name.text, raised_at, Site.links, Site.link_count) {}
+      : error(name.text, raised_at, detail::context_of<Site>.view()) {}
 
   // reason follows the places in the message, after a blank.
   explicit instance_error(std::string_view reason, source_place raised_at = source_place::current()) noexcept
-      : error(name.text, raised_at, Site.links, Site.link_count, reason) {}
+      : error(name.text, raised_at, detail::context_of<Site>.view(), reason) {}
 };
 
 // A failed range or index check, or a value that is no valid value of its type.
@@ -249,7 +334,7 @@ public:
   static constexpr const char* name = "CONSTRAINT_ERROR";
 
   constraint_error(std::string_view reason, source_place raised_at) noexcept
-      : error(name, raised_at, reason) {}
+      : error(name, raised_at, {}, reason) {}
 };
 
 // What a build without exceptions does with an error: a function that does

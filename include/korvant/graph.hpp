@@ -221,7 +221,8 @@ struct graph {
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
     // key is absent, holding the first keys that fit when it is too small.
-    [[nodiscard]] bool try_get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
+    [[nodiscard]] bool try_get_adjacent_vertices(const Key& key,
+                                                 typename key_queue::queue_type& adj_keys) const {
       const std::int32_t from_index = index_of(key);
       if (from_index == num_vertices_) {
         return false;

@@ -314,8 +314,11 @@ inline file_type& standard_input() noexcept {
 }
 inline file_type& standard_output() noexcept {
   static constinit file_type file{1, file_mode::out_file, false};
-  // Once standard output is in use, a report of failure ends its last line.
+#if !defined(__cpp_exceptions)
+  // Once standard output is in use, the default report of an error ends its
+  // last line. With exceptions there is no default report: errors are thrown.
   detail::complete_standard_output = []() noexcept { (void)file.end_line_quietly(); };
+#endif
   return file;
 }
 inline file_type& standard_error() noexcept {

@@ -16,6 +16,8 @@ class bounded_text {
 public:
   static constexpr std::size_t capacity = Capacity;
 
+  constexpr bounded_text() noexcept { data_[0] = '\0'; }
+
   // Appends at most limit characters of text, as many as there is room for.
   constexpr bounded_text& append(std::string_view text, std::size_t limit = Capacity) noexcept {
     std::size_t take = text.size() < limit ? text.size() : limit;
@@ -44,8 +46,10 @@ public:
   [[nodiscard]] constexpr bool empty() const noexcept { return length_ == 0; }
 
 private:
-  char data_[Capacity + 1]{};
+  // Only what length_ counts, and the NUL after it, is ever read, so the rest
+  // is left as it is rather than cleared on every raise.
   std::size_t length_ = 0;
+  char data_[Capacity + 1];
 };
 
 } // namespace korvant::detail

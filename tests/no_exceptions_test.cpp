@@ -1,0 +1,196 @@
+// The library built without exceptions: errors reach the handler with the
+// same names and messages that the exception build throws, the default
+// handler ends the run with the report, and callers can ask instead.
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+#include <korvant/ranged.hpp>
+#include <korvant/text_io.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "source_lines.hpp"
+
+#if defined(__cpp_exceptions)
+#error "this test is built with -fno-exceptions"
+#endif
+
+namespace {
+
+using jobs = korvant::queue<int, korvant::instance{"NE.JOBS"}>;
+constexpr int same(int v) { return v; }
+using network = korvant::graph<int, int, int, same, korvant::instance{"NE.NETWORK"}>;
+
+// A handler that leaves by longjmp, so that one process can see many errors.
+std::jmp_buf back;
+std::string raised_name;
+std::string raised_message;
+
+void catch_by_jump(const korvant::error& failure) {
+  raised_name = failure.full_name();
+  raised_message = std::string{failure.message()};
+  std::longjmp(back, 1);
+}
+
+// Runs call with the jumping handler installed; true when it raised.
+bool raises(const std::function<void()>& call) {
+  const korvant::error_handler before = korvant::set_error_handler(catch_by_jump);
+  raised_name.clear();
+  raised_message.clear();
+  const bool jumped = setjmp(back) != 0; // NOLINT(cert-err52-cpp): the handler's way back
+  if (!jumped) {
+    call();
+  }
+  korvant::set_error_handler(before);
+  return jumped;
+}
+
+TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
+  struct failing {
+    const char* operation;
+    std::function<void()> call;
+    const char* full_name;
+    const char* raise;
+  };
+  static jobs::queue_type q{1};
+  static network::graph_type g{2};
+  static network::key_queue::queue_type keys{1};
+  q.clear();
+  g.clear();
+  g.add_vertex(1);
+  g.add_vertex(2);
+  g.add_edge({1, 1}, 3);
+  g.add_edge({1, 2}, 4);
+  const std::vector<failing> cases{
+      {"dequeue",
+       [] {
+         int item = 0;
+         q.dequeue(item);
+       },
+       "NE.JOBS.UNDERFLOW", "raise(underflow())"},
+      {"enqueue",
+       [] {
+         q.enqueue(1);
+         q.enqueue(2);
+       },
+       "NE.JOBS.OVERFLOW", "raise(overflow())"},
+      {"add_vertex", [] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow())"},
+      {"retrieve",
+       [] {
+         int v = 0;
+         g.retrieve(7, v);
+       },
+       "NE.NETWORK.VERTEX_ERROR", "raise(vertex_error())"},
+      {"weight_of",
+       [] {
+         (void)g.weight_of({2, 1});
+       },
+       "NE.NETWORK.EDGE_ERROR", "raise(edge_error())"},
+      {"enqueue", [] { g.get_adjacent_vertices(1, keys); }, "NE.NETWORK.KEY_QUEUE.OVERFLOW",
+       "raise(overflow())"},
+  };
+  for (const failing& c : cases) {
+    SCOPED_TRACE(c.full_name);
+    ASSERT_TRUE(raises(c.call));
+    EXPECT_EQ(raised_name, c.full_name);
+    const std::vector<named_place> places = places_in(raised_message);
+    ASSERT_GE(places.size(), 2U) << raised_message;
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr(c.raise));
+    EXPECT_EQ(enclosing_operation(places[0]), c.operation);
+    EXPECT_EQ(places.back().unit, "no_exceptions_test.cpp");
+  }
+  ASSERT_TRUE(raises([] {
+    const korvant::natural n = -1;
+    (void)n;
+  }));
+  EXPECT_EQ(raised_name, "CONSTRAINT_ERROR");
+  EXPECT_THAT(raised_message, testing::EndsWith(" range check failed"));
+}
+
+// With no handler of the caller's, the run ends with the report and status 1;
+// a handler that returns ends it the same way.
+TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
+  const std::string queue_report =
+      R"(^.raised NE\.JOBS\.UNDERFLOW : queue\.hpp:[0-9]+ instantiated at no_exceptions_test\.cpp:[0-9]+.$)";
+  EXPECT_EXIT(
+      {
+        jobs::queue_type q{1};
+        int item = 0;
+        q.dequeue(item);
+      },
+      testing::ExitedWithCode(1), queue_report);
+  EXPECT_EXIT(
+      {
+        korvant::set_error_handler([](const korvant::error&) {});
+        jobs::queue_type q{1};
+        int item = 0;
+        q.dequeue(item);
+      },
+      testing::ExitedWithCode(1), queue_report);
+  EXPECT_EXIT(
+      {
+        network::graph_type g{1};
+        g.mark_vertex(5);
+      },
+      testing::ExitedWithCode(1),
+      R"(^.raised NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:[0-9]+ instantiated at no_exceptions_test\.cpp:[0-9]+.$)");
+  EXPECT_EXIT((void)korvant::positive{0}, testing::ExitedWithCode(1),
+              R"(^.raised CONSTRAINT_ERROR : no_exceptions_test\.cpp:[0-9]+ range check failed.$)");
+  EXPECT_EXIT(
+      {
+        korvant::file_type out;
+        out.open(korvant::file_mode::out_file, "/dev/full");
+        out.put("lost");
+      },
+      testing::ExitedWithCode(1),
+      R"(^.raised KORVANT\.TEXT_IO\.DEVICE_ERROR : no_exceptions_test\.cpp:[0-9]+ write failed: No space left on device.$)");
+}
+
+// Asking first: every operation that can fail has a form that says so.
+TEST(WithoutExceptions, AskingInsteadOfRaising) {
+  jobs::queue_type q{1};
+  int item = 0;
+  EXPECT_FALSE(q.try_dequeue(item));
+  EXPECT_TRUE(q.try_enqueue(5));
+  EXPECT_FALSE(q.try_enqueue(6));
+  EXPECT_TRUE(q.try_dequeue(item));
+  EXPECT_EQ(item, 5);
+
+  network::graph_type g{2};
+  EXPECT_TRUE(g.try_add_vertex(1));
+  EXPECT_FALSE(g.try_add_vertex(1)) << "present";
+  EXPECT_TRUE(g.try_add_vertex(2));
+  EXPECT_FALSE(g.try_add_vertex(3)) << "full";
+  EXPECT_TRUE(g.contains(2));
+  EXPECT_FALSE(g.contains(3));
+  EXPECT_FALSE(g.try_add_edge({1, 3}, 9));
+  EXPECT_TRUE(g.try_add_edge({1, 2}, 9));
+  EXPECT_TRUE(g.edge_defined({1, 2}));
+  EXPECT_FALSE(g.edge_defined({2, 1}));
+  EXPECT_FALSE(g.edge_defined({3, 1}));
+  EXPECT_EQ(g.try_weight_of({1, 2}), std::optional<int>{9});
+  EXPECT_EQ(g.try_weight_of({2, 1}), std::nullopt);
+  int vertex = 0;
+  EXPECT_FALSE(g.try_retrieve(3, vertex));
+  EXPECT_EQ(vertex, 0) << "written only on success";
+  EXPECT_TRUE(g.try_retrieve(2, vertex));
+  EXPECT_EQ(vertex, 2);
+  EXPECT_FALSE(g.try_mark_vertex(3));
+  EXPECT_TRUE(g.try_mark_vertex(2));
+  EXPECT_EQ(g.try_marked(2), std::optional<bool>{true});
+  EXPECT_EQ(g.try_marked(3), std::nullopt);
+  network::key_queue::queue_type keys{1};
+  EXPECT_FALSE(g.try_get_adjacent_vertices(3, keys));
+  g.add_edge({1, 1}, 1);
+  EXPECT_FALSE(g.try_get_adjacent_vertices(1, keys)) << "two successors, room for one";
+  EXPECT_TRUE(g.try_get_adjacent_vertices(2, keys));
+  EXPECT_TRUE(keys.empty());
+}
+
+} // namespace
