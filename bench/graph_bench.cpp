@@ -1,7 +1,8 @@
 // The graph's operations against Boost.Graph's adjacency_matrix with the
 // key-to-vertex map its users write themselves. Both find a vertex by key,
 // refuse a duplicate key, a missing key and a full graph, and forget a reused
-// slot's old edges; korvant finds keys by a linear search, the peer by hashing.
+// slot's old edges; korvant finds keys by a linear search (korvant_graph) or
+// its own hash index (korvant_indexed), the peer by hashing.
 #include <korvant/graph.hpp>
 
 #include <benchmark/benchmark.h>
@@ -20,14 +21,22 @@ namespace {
 
 constexpr int same(int v) { return v; }
 
-struct korvant_graph {
-  using routes = korvant::graph<int, int, int, same>;
+template <typename Lookup>
+struct korvant_graph_with {
+  using routes = korvant::graph<int, int, int, same, korvant::instance::anonymous("GRAPH"), Lookup>;
 
-  explicit korvant_graph(std::int32_t capacity) : g(capacity), out(capacity) {}
+  explicit korvant_graph_with(std::int32_t capacity) : g(capacity), out(capacity) {}
   void clear() { g.clear(); }
   void add_vertex(int key) { g.add_vertex(key); }
   void add_edge(int from, int to, int weight) { g.add_edge({from, to}, weight); }
   [[nodiscard]] int weight_of(int from, int to) const { return g.weight_of({from, to}); }
+  [[nodiscard]] int retrieve(int key) const {
+    int vertex = 0;
+    g.retrieve(key, vertex);
+    return vertex;
+  }
+  void mark(int key) { g.mark_vertex(key); }
+  [[nodiscard]] bool marked(int key) const { return g.marked(key); }
   int successors(int key) {
     g.get_adjacent_vertices(key, out);
     int sum = 0;
@@ -39,9 +48,11 @@ struct korvant_graph {
     return sum;
   }
 
-  routes::graph_type g;
-  routes::key_queue::queue_type out;
+  typename routes::graph_type g;
+  typename routes::key_queue::queue_type out;
 };
+using korvant_graph = korvant_graph_with<korvant::linear_lookup>;
+using korvant_indexed = korvant_graph_with<korvant::indexed_lookup<>>;
 
 #if KORVANT_BENCH_PEERS
 struct boost_graph {
@@ -49,7 +60,7 @@ struct boost_graph {
                                          boost::property<boost::edge_weight_t, int>>;
 
   explicit boost_graph(std::int32_t room)
-      : capacity(static_cast<std::size_t>(room)), g(capacity), keys(capacity) {
+      : capacity(static_cast<std::size_t>(room)), g(capacity), keys(capacity), marks(capacity) {
     index.reserve(capacity);
     out.reserve(capacity);
   }
@@ -69,6 +80,7 @@ struct boost_graph {
       boost::remove_edge(count, other, g);
     }
     index.emplace(key, count);
+    marks[count] = 0;
     keys[count++] = key;
   }
   [[nodiscard]] std::size_t find(int key) const {
@@ -91,6 +103,9 @@ struct boost_graph {
     }
     return boost::get(boost::edge_weight, g, found.first);
   }
+  [[nodiscard]] int retrieve(int key) const { return keys[find(key)]; }
+  void mark(int key) { marks[find(key)] = 1; }
+  [[nodiscard]] bool marked(int key) const { return marks[find(key)] != 0; }
   int successors(int key) {
     out.clear();
     const auto [first, last] = boost::adjacent_vertices(find(key), g);
@@ -111,6 +126,7 @@ struct boost_graph {
   matrix g;
   std::unordered_map<int, std::size_t> index;
   std::vector<int> keys;
+  std::vector<char> marks;
   std::vector<int> out;
   std::size_t count = 0;
 };
@@ -187,6 +203,38 @@ void BM_graph_get_adjacent_vertices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+template <typename Graph>
+void BM_graph_retrieve(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  Graph g{static_cast<std::int32_t>(state.range(1))};
+  build_chain(g, n);
+  for (auto _ : state) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) {
+      sum += g.retrieve(i);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// mark_vertex and marked, one of each per item.
+template <typename Graph>
+void BM_graph_marks(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  Graph g{static_cast<std::int32_t>(state.range(1))};
+  build_chain(g, n);
+  for (auto _ : state) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      g.mark(i);
+      count += g.marked(n - 1 - i) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 // The program's size first (20 vertices in 25 slots), then a series.
 void sizes(benchmark::internal::Benchmark* b) {
   b->Args({20, 25});
@@ -195,15 +243,18 @@ void sizes(benchmark::internal::Benchmark* b) {
   }
 }
 
-BENCHMARK(BM_graph_add_vertex<korvant_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_add_edge<korvant_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_weight_of<korvant_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_get_adjacent_vertices<korvant_graph>)->Apply(sizes);
+#define KORVANT_GRAPH_BENCHMARKS(graph)                                                                      \
+  BENCHMARK(BM_graph_add_vertex<graph>)->Apply(sizes);                                                       \
+  BENCHMARK(BM_graph_add_edge<graph>)->Apply(sizes);                                                         \
+  BENCHMARK(BM_graph_weight_of<graph>)->Apply(sizes);                                                        \
+  BENCHMARK(BM_graph_get_adjacent_vertices<graph>)->Apply(sizes);                                            \
+  BENCHMARK(BM_graph_retrieve<graph>)->Apply(sizes);                                                         \
+  BENCHMARK(BM_graph_marks<graph>)->Apply(sizes)
+
+KORVANT_GRAPH_BENCHMARKS(korvant_graph);
+KORVANT_GRAPH_BENCHMARKS(korvant_indexed);
 #if KORVANT_BENCH_PEERS
-BENCHMARK(BM_graph_add_vertex<boost_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_add_edge<boost_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_weight_of<boost_graph>)->Apply(sizes);
-BENCHMARK(BM_graph_get_adjacent_vertices<boost_graph>)->Apply(sizes);
+KORVANT_GRAPH_BENCHMARKS(boost_graph);
 #endif
 
 } // namespace

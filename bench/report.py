@@ -44,6 +44,21 @@ def table(results, operations, peers, size):
     return "\n".join(rows)
 
 
+def graph_table(results, operations, size):
+    """korvant's two lookups beside the peer, each with its ratio to the peer."""
+    rows = ["| operation | linear (ns) | ratio | indexed (ns) | ratio | Boost.Graph + map (ns) |",
+            "|---|---:|---:|---:|---:|---:|"]
+    for op in operations:
+        peer = results.get((op, "boost_graph", size))
+        cells = []
+        for ours in ("korvant_graph", "korvant_indexed"):
+            value = results.get((op, ours, size))
+            cells += [f"{value:,.2f}" if value else "—", f"{value / peer:.2f}" if value and peer else "—"]
+        cells.append(f"{peer:,.2f}" if peer else "—")
+        rows.append(f"| {op.replace('graph_', '')} | " + " | ".join(cells) + " |")
+    return "\n".join(rows)
+
+
 def plot(results, path):
     operations = ["graph_add_vertex", "graph_add_edge", "graph_weight_of", "graph_get_adjacent_vertices"]
     colours = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd"]
@@ -81,7 +96,8 @@ def plot(results, path):
         out.append(f'<text x="{x:.1f}" y="{height - margin + 18}" text-anchor="middle">{size}</text>')
     out.append(f'<text x="{width / 2}" y="{height - 20}" text-anchor="middle">vertices (capacity the same)</text>')
     for i, op in enumerate(operations):
-        for implementation, dash in (("korvant_graph", ""), ("boost_graph", ' stroke-dasharray="6,4"')):
+        for implementation, dash in (("korvant_graph", ""), ("korvant_indexed", ' stroke-dasharray="1,3"'),
+                                     ("boost_graph", ' stroke-dasharray="6,4"')):
             data = sorted(series.get((op, implementation), []))
             if not data:
                 continue
@@ -91,7 +107,8 @@ def plot(results, path):
         out.append(f'<line x1="{margin + 10}" y1="{y}" x2="{margin + 40}" y2="{y}" stroke="{colours[i]}" stroke-width="2"/>')
         out.append(f'<text x="{margin + 46}" y="{y + 4}">{op.replace("graph_", "")}</text>')
     y = margin + 16 * len(operations)
-    out.append(f'<text x="{margin + 10}" y="{y + 4}">solid: korvant, dashed: Boost.Graph adjacency_matrix + unordered_map</text>')
+    out.append(f'<text x="{margin + 10}" y="{y + 4}">solid: korvant, linear lookup; dotted: korvant, indexed lookup;</text>')
+    out.append(f'<text x="{margin + 10}" y="{y + 20}">dashed: Boost.Graph adjacency_matrix + unordered_map</text>')
     out.append("</svg>")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
@@ -102,13 +119,13 @@ def main():
     print("Queue, capacity 25 (per item):\n")
     print(table(results, {"queue_fill_drain": "korvant_queue", "queue_steady": "korvant_queue"},
                 ["std_queue", "boost_ring"], "program"))
+    graph_ops = ["graph_add_vertex", "graph_add_edge", "graph_weight_of", "graph_get_adjacent_vertices",
+                 "graph_retrieve", "graph_marks"]
     print("\nGraph, 20 vertices in 25 slots (per operation):\n")
-    graph_ops = {op: "korvant_graph" for op in
-                 ["graph_add_vertex", "graph_add_edge", "graph_weight_of", "graph_get_adjacent_vertices"]}
-    print(table(results, graph_ops, ["boost_graph"], "program"))
+    print(graph_table(results, graph_ops, "program"))
     for size in (256, 2048):
         print(f"\nGraph, {size} vertices (per operation):\n")
-        print(table(results, graph_ops, ["boost_graph"], size))
+        print(graph_table(results, graph_ops, size))
     plot(results, sys.argv[2])
 
 

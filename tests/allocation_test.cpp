@@ -67,6 +67,8 @@ int station_id(const station& s) { return s.id; }
 
 using numbers = korvant::queue<int, korvant::instance{"ALLOC.NUMBERS"}>;
 using lines = korvant::graph<station, int, long, station_id, korvant::instance{"ALLOC.LINES"}>;
+using indexed_lines = korvant::graph<station, int, long, station_id, korvant::instance{"ALLOC.INDEXED"},
+                                     korvant::indexed_lookup<>>;
 
 TEST(NoAllocation, QueueOperations) {
   const std::size_t at_start = allocations;
@@ -82,14 +84,17 @@ TEST(NoAllocation, QueueOperations) {
   EXPECT_EQ(allocations_in([&] { q.dequeue(item); }), 0U);
   EXPECT_EQ(allocations_in([&] { (void)q.empty(); }), 0U);
   EXPECT_EQ(allocations_in([&] { q.clear(); }), 0U);
+  EXPECT_EQ(allocations_in([&] { (void)q.try_enqueue(1); }), 0U);
+  EXPECT_EQ(allocations_in([&] { (void)q.try_dequeue(item); }), 0U);
 }
 
-TEST(NoAllocation, GraphOperations) {
+template <typename Graph>
+void no_graph_operation_allocates() {
   const station a{1, {'a'}};
   const station b{2, {'b'}};
   const station c{3, {'c'}};
-  lines::graph_type g{2};
-  lines::key_queue::queue_type q{1};
+  typename Graph::graph_type g{2};
+  typename Graph::key_queue::queue_type q{1};
   station out{0, {}};
   // Each call in turn, successful or not.
   const struct {
@@ -139,10 +144,31 @@ TEST(NoAllocation, GraphOperations) {
       {"clear_all_marks", [&] { g.clear_all_marks(); }},
       {"clear", [&] { g.clear(); }},
       {"add_vertex into a used slot", [&] { g.add_vertex(b); }},
+      {"contains", [&] { (void)g.contains(2); }},
+      {"edge_defined",
+       [&] {
+         (void)g.edge_defined({2, 2});
+       }},
+      {"try_add_vertex", [&] { (void)g.try_add_vertex(a); }},
+      {"try_add_edge",
+       [&] {
+         (void)g.try_add_edge({1, 2}, 3);
+       }},
+      {"try_weight_of",
+       [&] {
+         (void)g.try_weight_of({1, 2});
+       }},
+      {"try_retrieve", [&] { (void)g.try_retrieve(3, out); }},
+      {"try_get_adjacent_vertices", [&] { (void)g.try_get_adjacent_vertices(1, q); }},
+      {"try_mark_vertex", [&] { (void)g.try_mark_vertex(1); }},
+      {"try_marked", [&] { (void)g.try_marked(1); }},
   };
   for (const auto& step : calls) {
     EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
   }
 }
+
+TEST(NoAllocation, GraphOperations) { no_graph_operation_allocates<lines>(); }
+TEST(NoAllocation, IndexedGraphOperations) { no_graph_operation_allocates<indexed_lines>(); }
 
 } // namespace

@@ -61,6 +61,17 @@ using fragile_queue = korvant::queue<fragile, korvant::instance{"FAULT.QUEUE"}>;
 using fragile_graph =
     korvant::graph<station, fragile, fragile, station_key, korvant::instance{"FAULT.GRAPH"}>;
 
+// The indexed lookup adds the hash and the key copies it keeps.
+struct fragile_hash {
+  std::size_t operator()(const fragile& key) const {
+    maybe_fail();
+    return static_cast<std::size_t>(key.value);
+  }
+};
+using fragile_indexed_graph =
+    korvant::graph<station, fragile, fragile, station_key, korvant::instance{"FAULT.INDEXED"},
+                   korvant::indexed_lookup<fragile_hash>>;
+
 // Runs operation with a fault at its first, second, ... copy or key call
 // until it completes. After each fault, what observe shows must be what it
 // showed before the call. Observing itself runs with faults off.
@@ -134,9 +145,10 @@ TEST(Faults, QueueOperationsAreAllOrNothing) {
       queue_contents, "dequeue from full");
 }
 
-std::string graph_contents(fragile_graph::graph_type& g) {
+template <typename Graph>
+std::string graph_contents(typename Graph::graph_type& g) {
   std::string text;
-  fragile_graph::key_queue::queue_type q{4};
+  typename Graph::key_queue::queue_type q{4};
   for (int key = 0; key < 5; ++key) {
     try {
       station s{-1, -1};
@@ -149,15 +161,16 @@ std::string graph_contents(fragile_graph::graph_type& g) {
         text +=
             "->" + std::to_string(next.value) + ':' + std::to_string(g.weight_of({key, next}).value) + ' ';
       }
-    } catch (const fragile_graph::vertex_error&) {
+    } catch (const typename Graph::vertex_error&) {
       text += "- ";
     }
   }
   return text;
 }
 
-TEST(Faults, GraphOperationsAreAllOrNothing) {
-  const auto three_stations = [](fragile_graph::graph_type& g) {
+template <typename Graph>
+void graph_operations_are_all_or_nothing() {
+  const auto three_stations = [](typename Graph::graph_type& g) {
     for (int key = 1; key <= 3; ++key) {
       g.add_vertex({key, 10 * key});
     }
@@ -166,7 +179,7 @@ TEST(Faults, GraphOperationsAreAllOrNothing) {
   };
   struct operation {
     const char* what;
-    std::function<void(fragile_graph::graph_type&)> call;
+    std::function<void(typename Graph::graph_type&)> call;
   };
   const std::vector<operation> operations{
       {"add_vertex",
@@ -198,13 +211,27 @@ TEST(Faults, GraphOperationsAreAllOrNothing) {
       {"marked", [](auto& g) { (void)g.marked(3); }},
       {"get_adjacent_vertices",
        [](auto& g) {
-         fragile_graph::key_queue::queue_type q{4};
+         typename Graph::key_queue::queue_type q{4};
          g.get_adjacent_vertices(1, q);
+       }},
+      {"contains", [](auto& g) { (void)g.contains(2); }},
+      {"try_add_vertex",
+       [](auto& g) {
+         (void)g.try_add_vertex({4, 40});
+       }},
+      {"try_weight_of",
+       [](auto& g) {
+         (void)g.try_weight_of({1, 2});
        }},
   };
   for (const operation& op : operations) {
-    each_fault<fragile_graph::graph_type>(three_stations, op.call, graph_contents, op.what);
+    each_fault<typename Graph::graph_type>(three_stations, op.call, graph_contents<Graph>, op.what);
   }
+}
+
+TEST(Faults, GraphOperationsAreAllOrNothing) { graph_operations_are_all_or_nothing<fragile_graph>(); }
+TEST(Faults, IndexedGraphOperationsAreAllOrNothing) {
+  graph_operations_are_all_or_nothing<fragile_indexed_graph>();
 }
 
 // With a weight whose move may throw as well, overwriting an edge can only

@@ -296,19 +296,27 @@ TEST(GraphStore, KeyFunctionIsCalledOncePerSlotExamined) {
 }
 
 // storage_bytes is enough for a graph and its key queue in one buffer,
-// wherever the buffer starts: the resource behind it can give no more.
-TEST(GraphStore, StorageBytesAreEnoughAtAnyAlignment) {
+// wherever the buffer starts: the resource behind it can give no more. The
+// indexed lookup's keys and table are counted too.
+template <typename Graph>
+void storage_bytes_are_enough_at_any_alignment() {
   constexpr std::size_t need =
-      lines::graph_type::storage_bytes(7) + lines::key_queue::queue_type::storage_bytes(7);
+      Graph::graph_type::storage_bytes(7) + Graph::key_queue::queue_type::storage_bytes(7);
   alignas(std::max_align_t) std::array<std::byte, need + alignof(std::max_align_t)> memory{};
   for (std::size_t offset = 0; offset < alignof(std::max_align_t); ++offset) {
     std::pmr::monotonic_buffer_resource exact{memory.data() + offset, need, std::pmr::null_memory_resource()};
     EXPECT_NO_THROW({
-      lines::graph_type g(7, &exact);
-      lines::key_queue::queue_type q(7, &exact);
+      typename Graph::graph_type g(7, &exact);
+      typename Graph::key_queue::queue_type q(7, &exact);
     }) << "buffer at offset "
        << offset;
   }
+}
+
+TEST(GraphStore, StorageBytesAreEnoughAtAnyAlignment) {
+  storage_bytes_are_enough_at_any_alignment<lines>();
+  storage_bytes_are_enough_at_any_alignment<korvant::graph<
+      station, int, double, station_id, korvant::instance{"TEST.INDEXED"}, korvant::indexed_lookup<>>>();
 }
 
 TEST(Adjacency, ListsSuccessorsInSlotOrder) {

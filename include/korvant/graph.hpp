@@ -4,12 +4,14 @@
 #include <concepts>        // std::copyable, std::equality_comparable
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t, SIZE_MAX
-#include <functional>      // std::invoke
+#include <functional>      // std::invoke, std::hash
 #include <memory_resource> // std::pmr::memory_resource
 #include <optional>
 #include <type_traits>
 
+#include <korvant/detail/edge_cell.hpp>
 #include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
 #include <korvant/queue.hpp>
@@ -22,6 +24,52 @@ namespace korvant {
 template <typename KeyOf, typename Vertex, typename Key>
 concept key_function = std::is_invocable_r_v<Key, const KeyOf&, const Vertex&>;
 
+// Hash gives a key's hash: default-constructed, called on a const Key, its
+// result converts to std::size_t.
+template <typename Hash, typename Key>
+concept key_hash =
+    std::default_initializable<Hash> && std::is_invocable_r_v<std::size_t, const Hash&, const Key&>;
+
+// How a graph finds the vertex with a key.
+//
+// linear_lookup, the default, keeps nothing beside the vertices: a lookup
+// scans the slots from the first, calling KeyOf once per slot until one
+// matches. It costs no storage and needs no hash, and wins on small graphs.
+struct linear_lookup {};
+
+// indexed_lookup keeps each vertex's key, computed by KeyOf once when the
+// vertex is added, and a hash table of slot numbers, both taken at creation
+// with the rest of the graph's storage. A lookup calls Hash once and compares
+// the few keys on its probe with ==; KeyOf is called only by add_vertex. Its
+// cost does not grow with the graph. Hash = void means std::hash<Key>.
+template <typename Hash = void>
+struct indexed_lookup {};
+
+namespace detail {
+
+template <typename Lookup, typename Key>
+struct lookup_traits {
+  static constexpr bool valid = false;
+};
+template <typename Key>
+struct lookup_traits<linear_lookup, Key> {
+  using hash = void;
+  static constexpr bool valid = true;
+  static constexpr bool indexed = false;
+};
+template <typename Hash, typename Key>
+struct lookup_traits<indexed_lookup<Hash>, Key> {
+  using hash = std::conditional_t<std::is_void_v<Hash>, std::hash<Key>, Hash>;
+  static constexpr bool valid = key_hash<hash, Key>;
+  static constexpr bool indexed = true;
+};
+
+} // namespace detail
+
+// linear_lookup, or indexed_lookup<Hash> with a Hash that hashes Key.
+template <typename Lookup, typename Key>
+concept lookup_for = detail::lookup_traits<Lookup, Key>::valid;
+
 // One instance of the generic graph. A vertex is found by the key that KeyOf
 // computes from it; keys are compared with ==. Site names the instance in its
 // errors' full names and messages.
@@ -29,13 +77,17 @@ concept key_function = std::is_invocable_r_v<Key, const KeyOf&, const Vertex&>;
 //   constexpr int id_of(const station& s) { return s.id; }
 //   using lines = korvant::graph<station, int, double, id_of, korvant::instance{"APP.LINES"}>;
 //   lines::graph_type network{100};
+//
+// Lookup chooses how a key is found (linear_lookup by default; see above).
 template <std::copyable Vertex, std::equality_comparable Key, std::copyable Weight,
-          key_function<Vertex, Key> auto KeyOf, instance Site = instance::anonymous("GRAPH")>
+          key_function<Vertex, Key> auto KeyOf, instance Site = instance::anonymous("GRAPH"),
+          lookup_for<Key> Lookup = linear_lookup>
 requires std::copyable<Key>
 struct graph {
   using vertex_type = Vertex;
   using key_type = Key;
   using weight_type = Weight;
+  using lookup_type = Lookup;
 
   // An edge, named by the keys of its ends.
   struct edge_type {
@@ -58,14 +110,15 @@ struct graph {
 
   class graph_type {
   public:
-    // Room for max_vertices vertices and max_vertices² edge cells, taken here
-    // from resource and never resized. A max_vertices below 1 is a
+    // Room for max_vertices vertices and max_vertices² edge cells (and, with
+    // indexed_lookup, their keys and a table of twice as many entries), taken
+    // here from resource and never resized. A max_vertices below 1 is a
     // constraint_error at the caller's place.
     explicit graph_type(positive max_vertices,
                         std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_vertices_(max_vertices), vertices_(static_cast<std::size_t>(max_vertices_), resource),
-          marks_(static_cast<std::size_t>(max_vertices_), resource),
-          edges_(cell_count(max_vertices_), resource) {}
+        : max_vertices_(static_cast<std::size_t>(max_vertices.value())), vertices_(max_vertices_, resource),
+          marks_(max_vertices_, resource), edges_(cell_count(max_vertices_), resource),
+          index_(max_vertices_, resource) {}
 
     graph_type(const graph_type&) = delete;
     graph_type& operator=(const graph_type&) = delete;
@@ -75,21 +128,27 @@ struct graph {
 
     // Empties the graph in constant time. Slots and cells keep their contents
     // until add_vertex fills the slot again and resets its row and column.
-    virtual void clear() noexcept { num_vertices_ = 0; }
+    virtual void clear() noexcept {
+      num_vertices_ = 0;
+      if constexpr (indexed) {
+        index_.clear();
+      }
+    }
 
     // Stores a copy of vertex in the next free slot, unmarked and with no edge.
     // Raises vertex_error when its key is present (even on a full graph), else
-    // overflow when every slot is in use. Cost: one key lookup and
-    // 2 × num_vertices cell resets.
+    // overflow when every slot is in use. Cost: one KeyOf call, one key lookup
+    // and 2 × num_vertices cell resets.
     virtual void add_vertex(const Vertex& vertex) {
-      const std::int32_t index = index_of(key_of(vertex));
-      if (index < num_vertices_) {
+      const Key key = key_of(vertex);
+      const found at = find(key);
+      if (at.present) {
         raise(vertex_error());
       }
-      if (index == max_vertices_) {
+      if (num_vertices_ == max_vertices_) {
         raise(overflow());
       }
-      store_vertex(index, vertex);
+      store_vertex(vertex, key, at);
     }
 
     // Defines the directed edge from edge.from to edge.to with weight, or
@@ -112,40 +171,41 @@ struct graph {
     // The weight of the edge. Raises vertex_error when either key is absent,
     // else edge_error when no such edge is defined. Cost: two key lookups.
     [[nodiscard]] virtual Weight weight_of(const edge_type& edge) const {
-      const std::int32_t from_index = index_of(edge.from);
-      const std::int32_t to_index = index_of(edge.to);
-      if (from_index == num_vertices_ || to_index == num_vertices_) {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present) {
         raise(vertex_error());
       }
-      const edge_rec& found = cell(from_index, to_index);
-      if (!found.defined()) {
+      const edge_rec& cell_found = cell(from.slot, to.slot);
+      if (!cell_found.defined()) {
         raise(edge_error());
       }
-      return found.weight();
+      return cell_found.weight();
     }
 
     // Empties adj_keys, then enqueues the keys of the vertices that key has an
     // edge to, in slot order (the order in which they were added). Raises
     // vertex_error when key is absent, leaving adj_keys untouched; passes on
     // key_queue::overflow when adj_keys fills, holding the first keys listed.
-    // Cost: one lookup, one pass over a matrix row, one KeyOf per successor.
+    // Cost: one lookup, one pass over a matrix row, and with linear_lookup
+    // one KeyOf call per successor.
     virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
-      const std::int32_t from_index = index_of(key);
-      if (from_index == num_vertices_) {
+      const found from = find(key);
+      if (!from.present) {
         raise(vertex_error());
       }
       adj_keys.clear();
-      for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
-        if (cell(from_index, to_index).defined()) {
-          adj_keys.enqueue(key_at(to_index));
+      for (std::size_t to = 0; to < num_vertices_; ++to) {
+        if (cell(from.slot, to).defined()) {
+          adj_keys.enqueue(key_at(to));
         }
       }
     }
 
     // Unmarks every vertex. Never fails.
     virtual void clear_all_marks() noexcept {
-      for (std::int32_t index = 0; index < num_vertices_; ++index) {
-        marks_[static_cast<std::size_t>(index)] = false;
+      for (std::size_t slot = 0; slot < num_vertices_; ++slot) {
+        marks_[slot] = false;
       }
     }
 
@@ -158,78 +218,79 @@ struct graph {
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
     [[nodiscard]] virtual bool marked(const Key& key) const {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      const found at = find(key);
+      if (!at.present) {
         raise(vertex_error());
       }
-      return marks_[static_cast<std::size_t>(index)];
+      return marks_[at.slot];
     }
 
     // For callers that ask instead of catching. Each costs what the operation
     // it stands for costs, and never raises a graph error.
 
     // Whether a vertex has key. One key lookup.
-    [[nodiscard]] bool contains(const Key& key) const { return index_of(key) < num_vertices_; }
+    [[nodiscard]] bool contains(const Key& key) const { return find(key).present; }
 
     // Whether both keys are present and the edge between them is defined.
     [[nodiscard]] bool edge_defined(const edge_type& edge) const {
-      const std::int32_t from_index = index_of(edge.from);
-      const std::int32_t to_index = index_of(edge.to);
-      return from_index < num_vertices_ && to_index < num_vertices_ && cell(from_index, to_index).defined();
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      return from.present && to.present && cell(from.slot, to.slot).defined();
     }
 
     // add_vertex, false and nothing changed where it raises.
     [[nodiscard]] bool try_add_vertex(const Vertex& vertex) {
-      const std::int32_t index = index_of(key_of(vertex));
-      if (index < num_vertices_ || index == max_vertices_) {
+      const Key key = key_of(vertex);
+      const found at = find(key);
+      if (at.present || num_vertices_ == max_vertices_) {
         return false;
       }
-      store_vertex(index, vertex);
+      store_vertex(vertex, key, at);
       return true;
     }
 
     // add_edge, false and nothing set where it raises.
     [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
-      const std::int32_t from_index = index_of(edge.from);
-      const std::int32_t to_index = index_of(edge.to);
-      if (from_index == num_vertices_ || to_index == num_vertices_) {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present) {
         return false;
       }
-      cell(from_index, to_index).define(weight);
+      cell(from.slot, to.slot).define(weight);
       return true;
     }
 
     // retrieve, false and vertex untouched where it raises.
     [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      const found at = find(key);
+      if (!at.present) {
         return false;
       }
-      vertex = vertices_[static_cast<std::size_t>(index)].load();
+      vertex = vertices_[at.slot].load();
       return true;
     }
 
     // weight_of, empty where it raises: an absent key or an undefined edge.
     [[nodiscard]] std::optional<Weight> try_weight_of(const edge_type& edge) const {
-      const std::int32_t from_index = index_of(edge.from);
-      const std::int32_t to_index = index_of(edge.to);
-      if (from_index == num_vertices_ || to_index == num_vertices_ || !cell(from_index, to_index).defined()) {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present || !cell(from.slot, to.slot).defined()) {
         return std::nullopt;
       }
-      return cell(from_index, to_index).weight();
+      return cell(from.slot, to.slot).weight();
     }
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
     // key is absent, holding the first keys that fit when it is too small.
     [[nodiscard]] bool try_get_adjacent_vertices(const Key& key,
                                                  typename key_queue::queue_type& adj_keys) const {
-      const std::int32_t from_index = index_of(key);
-      if (from_index == num_vertices_) {
+      const found from = find(key);
+      if (!from.present) {
         return false;
       }
       adj_keys.clear();
-      for (std::int32_t to_index = 0; to_index < num_vertices_; ++to_index) {
-        if (cell(from_index, to_index).defined() && !adj_keys.try_enqueue(key_at(to_index))) {
+      for (std::size_t to = 0; to < num_vertices_; ++to) {
+        if (cell(from.slot, to).defined() && !adj_keys.try_enqueue(key_at(to))) {
           return false;
         }
       }
@@ -238,109 +299,151 @@ struct graph {
 
     // mark_vertex, false where it raises.
     [[nodiscard]] bool try_mark_vertex(const Key& key) {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      const found at = find(key);
+      if (!at.present) {
         return false;
       }
-      marks_[static_cast<std::size_t>(index)] = true;
+      marks_[at.slot] = true;
       return true;
     }
 
     // marked, empty where it raises.
     [[nodiscard]] std::optional<bool> try_marked(const Key& key) const {
-      const std::int32_t index = index_of(key);
-      if (index == num_vertices_) {
+      const found at = find(key);
+      if (!at.present) {
         return std::nullopt;
       }
-      return marks_[static_cast<std::size_t>(index)];
+      return marks_[at.slot];
     }
 
-    [[nodiscard]] std::int32_t max_vertices() const noexcept { return max_vertices_; }
+    [[nodiscard]] std::int32_t max_vertices() const noexcept {
+      return static_cast<std::int32_t>(max_vertices_);
+    }
 
-    // Bytes that a graph of max_vertices vertices takes from its memory resource,
-    // alignment included: a buffer this big is enough.
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices) noexcept {
+    // Bytes that a graph of max_vertices vertices takes from its memory
+    // resource, alignment included: a buffer this big is enough. A count whose
+    // matrix cannot be sized is refused as the constructor refuses it.
+    static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
       return vertex_array::bytes_for(max_vertices) + mark_array::bytes_for(max_vertices) +
-             matrix_type::bytes_for(max_vertices * max_vertices);
+             matrix_type::bytes_for(cell_count(max_vertices)) + index_type::bytes_for(max_vertices);
     }
 
   private:
+    static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
+
     using edge_rec = detail::edge_cell<Weight>;
     using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
     using mark_array = detail::fixed_array<bool>;
     using matrix_type = detail::fixed_array<edge_rec>;
 
-    // Fills the free slot index with vertex, unmarked and with no edge.
-    void store_vertex(std::int32_t index, const Vertex& vertex) {
-      // The slot lies outside the graph until num_vertices_ grows, so a
-      // throwing copy leaves the graph as it was.
-      vertices_[static_cast<std::size_t>(index)].store(vertex);
-      marks_[static_cast<std::size_t>(index)] = false;
-      num_vertices_ = index + 1;
+    // The linear lookup keeps nothing; this stands in for its index.
+    struct no_index {
+      no_index(std::size_t /*capacity*/, std::pmr::memory_resource* /*resource*/) noexcept {}
+      static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
+    };
+    using index_type =
+        std::conditional_t<indexed, detail::key_index<Key, typename detail::lookup_traits<Lookup, Key>::hash>,
+                           no_index>;
+
+    // Where a key is: present in slot, or not; with an index, also where in
+    // the table a new key goes.
+    struct found {
+      bool present;
+      std::size_t slot;
+      std::size_t position;
+    };
+
+    [[nodiscard]] found find(const Key& key) const {
+      if constexpr (indexed) {
+        const auto place = index_.find(key);
+        return {place.found, place.slot, place.position};
+      } else {
+        const std::size_t slot = scan(key);
+        return {slot < num_vertices_, slot, 0};
+      }
+    }
+
+    // Fills the next free slot with vertex, whose key is key and which find
+    // gave at for, unmarked and with no edge.
+    void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
+      const std::size_t slot = num_vertices_;
+      // The slot lies outside the graph until num_vertices_ grows, and the
+      // index names it only after the key's copy is made, so a throwing copy
+      // leaves the graph as it was.
+      vertices_[slot].store(vertex);
+      if constexpr (indexed) {
+        index_.insert({at.present, at.slot, at.position}, slot, key);
+      }
+      marks_[slot] = false;
+      num_vertices_ = slot + 1;
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex: reset its column and its row, its own cell included.
-      for (std::int32_t other = 0; other < num_vertices_; ++other) {
-        cell(other, index).undefine();
-        cell(index, other).undefine();
+      for (std::size_t other = 0; other < num_vertices_; ++other) {
+        cell(other, slot).undefine();
+        cell(slot, other).undefine();
       }
     }
 
     static Key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
-    [[nodiscard]] Key key_at(std::int32_t index) const {
-      return key_of(vertices_[static_cast<std::size_t>(index)].load());
+
+    // The key of the vertex in slot: kept by the index, or computed.
+    [[nodiscard]] Key key_at(std::size_t slot) const {
+      if constexpr (indexed) {
+        return index_.key_at(slot);
+      } else {
+        return key_of(vertices_[slot].load());
+      }
     }
 
-    static std::size_t cell_count(std::int32_t max_vertices) {
-      const auto side = static_cast<std::size_t>(max_vertices);
-      if (side > SIZE_MAX / side) {
+    static constexpr std::size_t cell_count(std::size_t max_vertices) {
+      if (max_vertices != 0 && max_vertices > SIZE_MAX / max_vertices) {
         detail::raise_bad_array_length();
       }
-      return side * side;
+      return max_vertices * max_vertices;
     }
 
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
     // Calls KeyOf once for each slot it examines, in slot order. Every
     // operation with a key starts here, so the scan goes four slots a round,
     // with one loop test for the four.
-    [[nodiscard]] std::int32_t index_of(const Key& key) const {
-      std::int32_t index = 0;
-      for (const std::int32_t whole_rounds = num_vertices_ - num_vertices_ % 4; index < whole_rounds;
-           index += 4) {
-        if (key_at(index) == key) {
-          return index;
+    [[nodiscard]] std::size_t scan(const Key& key) const {
+      std::size_t slot = 0;
+      for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; slot < whole_rounds;
+           slot += 4) {
+        if (key_at(slot) == key) {
+          return slot;
         }
-        if (key_at(index + 1) == key) {
-          return index + 1;
+        if (key_at(slot + 1) == key) {
+          return slot + 1;
         }
-        if (key_at(index + 2) == key) {
-          return index + 2;
+        if (key_at(slot + 2) == key) {
+          return slot + 2;
         }
-        if (key_at(index + 3) == key) {
-          return index + 3;
+        if (key_at(slot + 3) == key) {
+          return slot + 3;
         }
       }
-      while (index < num_vertices_ && !(key_at(index) == key)) {
-        ++index;
+      while (slot < num_vertices_ && !(key_at(slot) == key)) {
+        ++slot;
       }
-      return index;
+      return slot;
     }
 
-    edge_rec& cell(std::int32_t row, std::int32_t column) noexcept {
-      return edges_[static_cast<std::size_t>(row) * static_cast<std::size_t>(max_vertices_) +
-                    static_cast<std::size_t>(column)];
+    edge_rec& cell(std::size_t row, std::size_t column) noexcept {
+      return edges_[row * max_vertices_ + column];
     }
-    const edge_rec& cell(std::int32_t row, std::int32_t column) const noexcept {
-      return edges_[static_cast<std::size_t>(row) * static_cast<std::size_t>(max_vertices_) +
-                    static_cast<std::size_t>(column)];
+    const edge_rec& cell(std::size_t row, std::size_t column) const noexcept {
+      return edges_[row * max_vertices_ + column];
     }
 
     // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the
     // vertices in the order they were added.
-    std::int32_t max_vertices_;
-    std::int32_t num_vertices_ = 0;
+    std::size_t max_vertices_;
+    std::size_t num_vertices_ = 0;
     vertex_array vertices_;
     mark_array marks_;
     matrix_type edges_;
+    [[no_unique_address]] index_type index_;
   };
 };
 

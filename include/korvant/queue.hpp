@@ -34,7 +34,8 @@ struct queue {
     // A max_size below 1 is a constraint_error at the caller's place.
     explicit queue_type(positive max_size,
                         std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_size_(max_size), rear_(max_size_ - 1), items_(static_cast<std::size_t>(max_size_), resource) {}
+        : max_size_(static_cast<std::size_t>(max_size.value())), rear_(max_size_ - 1),
+          items_(max_size_, resource) {}
 
     queue_type(const queue_type&) = delete;
     queue_type& operator=(const queue_type&) = delete;
@@ -76,9 +77,9 @@ struct queue {
       if (count_ == max_size_) {
         return false;
       }
-      const std::int32_t slot = next(rear_);
+      const std::size_t slot = next(rear_);
       // If the copy throws, only a slot outside the held range has been touched.
-      items_[static_cast<std::size_t>(slot)].store(item);
+      items_[slot].store(item);
       rear_ = slot;
       ++count_;
       return true;
@@ -88,33 +89,32 @@ struct queue {
         return false;
       }
       // Deliver before moving on, so a throwing copy leaves the queue as it was.
-      item = items_[static_cast<std::size_t>(front_)].load();
+      item = items_[front_].load();
       front_ = next(front_);
       --count_;
       return true;
     }
 
-    [[nodiscard]] std::int32_t max_size() const noexcept { return max_size_; }
+    [[nodiscard]] std::int32_t max_size() const noexcept { return static_cast<std::int32_t>(max_size_); }
 
     // Bytes that a queue of max_size items takes from its memory resource,
-    // alignment included: a buffer this big is enough.
-    static constexpr std::size_t storage_bytes(std::size_t max_size) noexcept {
-      return slots::bytes_for(max_size);
-    }
+    // alignment included: a buffer this big is enough. A count whose bytes
+    // cannot be counted is refused as the constructor refuses it.
+    static constexpr std::size_t storage_bytes(std::size_t max_size) { return slots::bytes_for(max_size); }
 
   private:
     using slots = detail::fixed_array<detail::slot<Element>>;
 
-    [[nodiscard]] std::int32_t next(std::int32_t slot) const noexcept {
+    [[nodiscard]] std::size_t next(std::size_t slot) const noexcept {
       return slot + 1 == max_size_ ? 0 : slot + 1;
     }
 
     // Slots are counted from 0 here. The held items are the count_ slots from
     // front_ upward, wrapping at max_size_; the newest is in rear_.
-    std::int32_t max_size_;
-    std::int32_t count_ = 0;
-    std::int32_t front_ = 0;
-    std::int32_t rear_;
+    std::size_t max_size_;
+    std::size_t count_ = 0;
+    std::size_t front_ = 0;
+    std::size_t rear_;
     slots items_;
   };
 };

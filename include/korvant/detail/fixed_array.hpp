@@ -43,8 +43,12 @@ public:
   const T& operator[](std::size_t index) const noexcept { return data_[index]; }
 
   // Bytes that fixed_array(count, ...) takes from its resource, with room to
-  // align them wherever a buffer-backed resource is when asked.
-  static constexpr std::size_t bytes_for(std::size_t count) noexcept {
+  // align them wherever a buffer-backed resource is when asked. A count too
+  // big to be counted in bytes is refused as the constructor refuses it.
+  static constexpr std::size_t bytes_for(std::size_t count) {
+    if (count > (std::numeric_limits<std::size_t>::max() - alignof(T)) / sizeof(T)) {
+      raise_bad_array_length();
+    }
     return count * sizeof(T) + alignof(T) - 1;
   }
 

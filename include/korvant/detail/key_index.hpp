@@ -1,0 +1,107 @@
+// korvant - a hash table from keys to slot numbers, of fixed size, cleared in constant time
+#pragma once
+
+#include <cstddef> // std::size_t
+#include <cstdint> // std::uint32_t, std::uint64_t
+#include <memory_resource>
+
+#include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/slot.hpp>
+
+namespace korvant::detail {
+
+// The keys of up to capacity slots, each kept as a copy made once, and an
+// open-addressing table (linear probing, at most half full) of the slots that
+// hold them. Slots are filled in order from 0 and only ever emptied all at
+// once, so no entry is ever removed on its own and no tombstone is needed.
+template <typename Key, typename Hash>
+class key_index {
+public:
+  key_index(std::size_t capacity, std::pmr::memory_resource* resource)
+      : keys_(capacity, resource), bits_(table_bits(capacity)), table_(std::size_t{1} << bits_, resource) {}
+
+  key_index(const key_index&) = delete;
+  key_index& operator=(const key_index&) = delete;
+  key_index(key_index&&) = delete;
+  key_index& operator=(key_index&&) = delete;
+  ~key_index() = default;
+
+  static constexpr std::size_t bytes_for(std::size_t capacity) {
+    return key_array::bytes_for(capacity) + entry_array::bytes_for(std::size_t{1} << table_bits(capacity));
+  }
+
+  // Forgets every key. An entry counts only when it carries the current
+  // generation, so a new generation empties the table without touching it;
+  // once in 2³² clears the stamps run out and the table is swept.
+  void clear() noexcept {
+    if (++generation_ == 0) {
+      for (std::size_t i = 0; i < (std::size_t{1} << bits_); ++i) {
+        table_[i] = entry{};
+      }
+      generation_ = 1;
+    }
+  }
+
+  // Where key is: found, with its slot, or not, with the table position where
+  // it would go. Calls Hash once, and == on the keys met along the probe.
+  struct place {
+    bool found;
+    std::size_t slot;
+    std::size_t position;
+  };
+  [[nodiscard]] place find(const Key& key) const {
+    const std::size_t mask = (std::size_t{1} << bits_) - 1;
+    for (std::size_t position = home(key);; position = (position + 1) & mask) {
+      const entry& at = table_[position];
+      if (at.stamp != generation_) {
+        return {false, 0, position};
+      }
+      if (keys_[at.slot].load() == key) {
+        return {true, at.slot, position};
+      }
+    }
+  }
+
+  // Records that slot holds key, at the position find gave for it. The key is
+  // copied first, into a slot the table does not yet name, so a throwing copy
+  // leaves the index as it was.
+  void insert(const place& where, std::size_t slot, const Key& key) {
+    keys_[slot].store(key);
+    table_[where.position] = entry{generation_, static_cast<std::uint32_t>(slot)};
+  }
+
+  [[nodiscard]] const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
+
+private:
+  struct entry {
+    std::uint32_t stamp = 0; // never a live generation: a zeroed table is empty
+    std::uint32_t slot = 0;
+  };
+  using key_array = fixed_array<detail::slot<Key>>;
+  using entry_array = fixed_array<entry>;
+
+  // The smallest power of two at least twice the capacity, as a shift.
+  static constexpr unsigned table_bits(std::size_t capacity) noexcept {
+    unsigned bits = 1;
+    while ((std::size_t{1} << bits) < 2 * capacity) {
+      ++bits;
+    }
+    return bits;
+  }
+
+  // The hash spread over the whole word and its top bits taken, so that keys
+  // whose hashes differ only in high bits (std::hash of integers is the
+  // integer) still land apart.
+  [[nodiscard]] std::size_t home(const Key& key) const {
+    const auto spread = static_cast<std::uint64_t>(hash_(key)) * 0x9E3779B97F4A7C15U;
+    return static_cast<std::size_t>(spread >> (64U - bits_));
+  }
+
+  key_array keys_;
+  unsigned bits_;
+  entry_array table_;
+  std::uint32_t generation_ = 1;
+  [[no_unique_address]] Hash hash_{};
+};
+
+} // namespace korvant::detail
