@@ -15,6 +15,22 @@
 
 namespace {
 std::size_t allocations = 0;
+
+// Windows' C library has no aligned_alloc; its aligned blocks have their own free.
+void* aligned_allocate(std::size_t align, std::size_t size) {
+#if defined(_WIN32)
+  return _aligned_malloc(size, align);
+#else
+  return std::aligned_alloc(align, (size + align - 1) / align * align);
+#endif
+}
+void aligned_release(void* memory) {
+#if defined(_WIN32)
+  _aligned_free(memory);
+#else
+  std::free(memory);
+#endif
+}
 } // namespace
 
 // Every replaceable form that allocates, aligned ones included: the default
@@ -29,7 +45,7 @@ void* operator new(std::size_t size) {
 void* operator new(std::size_t size, std::align_val_t alignment) {
   ++allocations;
   const auto align = static_cast<std::size_t>(alignment);
-  if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+  if (void* memory = aligned_allocate(align, size)) {
     return memory;
   }
   throw std::bad_alloc();
@@ -38,12 +54,12 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { aligned_release(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { aligned_release(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { aligned_release(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { aligned_release(memory); }
 
 namespace {
 

@@ -146,7 +146,7 @@ void run_side_by_side() {
       const int universe = capacity + 4;
       for (int step = 0; step < 6000; ++step) {
         // Clears are rare, so that graphs fill up between them.
-        unsigned kind = static_cast<unsigned>(random() % 14);
+        auto kind = static_cast<unsigned>(random() % 14);
         if (kind == 0 && random() % 16 != 0) {
           kind = 1;
         }

@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -113,11 +114,19 @@ TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
   EXPECT_THAT(raised_message, testing::EndsWith(" range check failed"));
 }
 
+// The whole of standard error is the report: a line end, "raised ", text, a
+// line end, whichever the platform's line end is.
+testing::Matcher<const std::string&> report(const std::string& text) {
+  return testing::Truly([pattern = std::regex{"\r?\nraised " + text + "\r?\n"}](const std::string& error) {
+    return std::regex_match(error, pattern);
+  });
+}
+
 // With no handler of the caller's, the run ends with the report and status 1;
 // a handler that returns ends it the same way.
 TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
-  const std::string queue_report =
-      R"(^.raised NE\.JOBS\.UNDERFLOW : queue\.hpp:[0-9]+ instantiated at no_exceptions_test\.cpp:[0-9]+.$)";
+  const auto queue_report =
+      report(R"(NE\.JOBS\.UNDERFLOW : queue\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+)");
   EXPECT_EXIT(
       {
         jobs::queue_type q{1};
@@ -139,9 +148,10 @@ TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
         g.mark_vertex(5);
       },
       testing::ExitedWithCode(1),
-      R"(^.raised NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:[0-9]+ instantiated at no_exceptions_test\.cpp:[0-9]+.$)");
+      report(R"(NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+)"));
   EXPECT_EXIT((void)korvant::positive{0}, testing::ExitedWithCode(1),
-              R"(^.raised CONSTRAINT_ERROR : no_exceptions_test\.cpp:[0-9]+ range check failed.$)");
+              report(R"(CONSTRAINT_ERROR : no_exceptions_test\.cpp:\d+ range check failed)"));
+#if !defined(_WIN32)
   EXPECT_EXIT(
       {
         korvant::file_type out;
@@ -149,7 +159,9 @@ TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
         out.put("lost");
       },
       testing::ExitedWithCode(1),
-      R"(^.raised KORVANT\.TEXT_IO\.DEVICE_ERROR : no_exceptions_test\.cpp:[0-9]+ write failed: No space left on device.$)");
+      report(
+          R"(KORVANT\.TEXT_IO\.DEVICE_ERROR : no_exceptions_test\.cpp:\d+ write failed: No space left on device)"));
+#endif
 }
 
 // Asking first: every operation that can fail has a form that says so.

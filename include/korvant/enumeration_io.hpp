@@ -1,120 +1,19 @@
 // korvant - the text form of an enumeration: write a value as its name, read a name back
 #pragma once
 
-#include <concepts>
-#include <cstddef>  // std::size_t
-#include <cstdint>  // std::uintmax_t
-#include <iterator> // std::size
-#include <limits>
+#include <cstddef> // std::size_t
 #include <span>
 #include <string_view>
-#include <type_traits>
-#include <utility> // std::in_range
 
+#include <korvant/enumeration_text.hpp>
 #include <korvant/error.hpp>
-#include <korvant/ranged.hpp>
 #include <korvant/text_io.hpp>
 
 namespace korvant {
 
-// The letter case in which a name is written.
-enum class type_set { lower_case, upper_case };
-
-template <typename E>
-concept enumeration = std::is_enum_v<E>;
-
-// Each position of a table of Count images is a value of E: an underlying
-// type too narrow for its table leaves names that no value could be read as.
-template <typename E, std::size_t Count>
-concept enumeration_of_size =
-    enumeration<E> && Count >= 1 &&
-    Count - 1 <= static_cast<std::uintmax_t>(std::numeric_limits<std::underlying_type_t<E>>::max());
-
-// A table of images: position n holds the name of the enumeration value n.
-template <typename Table>
-concept image_table = requires(const Table& table, std::size_t position) {
-  { std::size(table) } -> std::convertible_to<std::size_t>;
-  { table[position] } -> std::convertible_to<std::string_view>;
-};
-
-namespace detail {
-
-constexpr bool is_upper(int c) noexcept { return c >= 'A' && c <= 'Z'; }
-constexpr bool is_lower(int c) noexcept { return c >= 'a' && c <= 'z'; }
-constexpr bool is_letter(int c) noexcept { return is_upper(c) || is_lower(c); }
-constexpr bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
-constexpr char to_upper(int c) noexcept { return static_cast<char>(is_lower(c) ? c - 'a' + 'A' : c); }
-constexpr char to_lower(char c) noexcept { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// An image is a word as reading takes it: a capital, then capitals, digits and
-// single underscores.
-constexpr bool valid_image(std::string_view image) noexcept {
-  if (image.empty() || !is_upper(image.front())) {
-    return false;
-  }
-  for (std::size_t i = 1; i < image.size(); ++i) {
-    const char c = image[i];
-    const bool fits = is_upper(c) || is_digit(c) || (c == '_' && image[i - 1] != '_');
-    if (!fits) {
-      return false;
-    }
-  }
-  return true;
-}
-
-template <const auto& Images>
-constexpr bool valid_images() noexcept {
-  for (std::size_t i = 0; i < std::size(Images); ++i) {
-    if (!valid_image(Images[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-template <const auto& Images>
-constexpr bool distinct_images() noexcept {
-  for (std::size_t i = 0; i < std::size(Images); ++i) {
-    for (std::size_t j = i + 1; j < std::size(Images); ++j) {
-      if (std::string_view{Images[i]} == std::string_view{Images[j]}) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-template <const auto& Images>
-constexpr std::size_t longest_image() noexcept {
-  std::size_t longest = 0;
-  for (std::size_t i = 0; i < std::size(Images); ++i) {
-    longest = std::string_view{Images[i]}.size() > longest ? std::string_view{Images[i]}.size() : longest;
-  }
-  return longest;
-}
-
-// Characters to read a word from: a text file, or a string with its position.
-class string_source {
-public:
-  explicit string_source(std::string_view text) noexcept : text_(text) {}
-  int get_char(source_place /*where*/ = {}) noexcept {
-    return next_ < text_.size() ? static_cast<unsigned char>(text_[next_++]) : -1;
-  }
-  void unget_char() noexcept { --next_; }
-  [[nodiscard]] std::size_t position() const noexcept { return next_; }
-
-private:
-  std::string_view text_;
-  std::size_t next_ = 0;
-};
-
-} // namespace detail
-
-// The text form of the enumeration E whose value n is written as Images[n].
-// Images must be a constant table with static storage, one name per value, in
-// capitals, each a letter followed by letters, digits and single underscores,
-// all different. default_width and default_setting are used whenever a caller
-// leaves out the width or the letter case, and are read at each call.
+// The text form of the enumeration E whose value n is written as Images[n],
+// in text files and on the standard streams, and in strings as
+// enumeration_text has it.
 //
 //   enum class colour { red, light_blue };
 //   inline constexpr std::array<std::string_view, 2> colour_images{"RED", "LIGHT_BLUE"};
@@ -122,19 +21,15 @@ private:
 //   colour_io.put(colour::light_blue, 12, korvant::type_set::lower_case); // "light_blue  "
 template <enumeration E, const auto& Images>
 requires image_table<std::remove_cvref_t<decltype(Images)>> && enumeration_of_size<E, std::size(Images)>
-class enumeration_io {
-  static_assert(std::size(Images) > 0, "an enumeration needs at least one image");
-  static_assert(detail::valid_images<Images>(),
-                "every image must be a capital letter followed by capitals, digits and single underscores");
-  static_assert(detail::distinct_images<Images>(), "two values of one enumeration cannot share an image");
+class enumeration_io : public enumeration_text<E, Images> {
+  using base = enumeration_text<E, Images>;
 
 public:
-  field default_width{}; // 0
-  type_set default_setting = type_set::upper_case;
-
-  constexpr enumeration_io() noexcept = default;
-  constexpr enumeration_io(field width, type_set setting) noexcept
-      : default_width(width), default_setting(setting) {}
+  using base::base;
+  using base::default_setting;
+  using base::default_width;
+  using base::get;
+  using base::put;
 
   // Writes the image of item, in capitals or turned to lower case, in a field
   // of width characters: left-justified, filled with blanks, never cut. One
@@ -165,26 +60,6 @@ public:
     put(standard_output(), item, default_width, default_setting, where);
   }
 
-  // Writes the image of item into the start of to and fills the rest with
-  // blanks. Raises layout_error, leaving to as it was, when the image is
-  // longer than to.
-  void put(std::span<char> to, E item, type_set set, source_place where = source_place::current()) const {
-    const std::string_view image = image_of(item, where);
-    if (image.size() > to.size()) {
-      raise(layout_error("image longer than the string", where));
-    }
-    std::size_t i = 0;
-    for (; i < image.size(); ++i) {
-      to[i] = set == type_set::lower_case ? detail::to_lower(image[i]) : image[i];
-    }
-    for (; i < to.size(); ++i) {
-      to[i] = ' ';
-    }
-  }
-  void put(std::span<char> to, E item, source_place where = source_place::current()) const {
-    put(to, item, default_setting, where);
-  }
-
   // Reads one name: skips blanks, line ends and page marks, then takes a word
   // (a letter, then letters, digits and single underscores) and leaves the
   // character after it unread. Letter case does not matter. item is written
@@ -198,78 +73,11 @@ public:
     get(standard_input(), item, where);
   }
 
-  // Reads one name from from, skipping blanks (line ends are no blanks here),
-  // and delivers in last the index in from of the name's last character.
-  // item and last are written only on success; errors as above.
-  void get(std::string_view from, E& item, std::size_t& last,
-           source_place where = source_place::current()) const {
-    detail::string_source source{from};
-    const E found = read(source, false, where);
-    item = found;
-    last = source.position() - 1;
-  }
-
 private:
-  static constexpr std::size_t count = std::size(Images);
-  static constexpr std::size_t longest = detail::longest_image<Images>();
-
-  static std::string_view image_of(E item, source_place where) {
-    // Promoted, so that a char or bool underlying type compares as a number.
-    const auto position = +static_cast<std::underlying_type_t<E>>(item);
-    if (!std::in_range<std::size_t>(position) || static_cast<std::size_t>(position) >= count) {
-      raise(constraint_error("invalid data", where));
-    }
-    return Images[static_cast<std::size_t>(position)];
-  }
-
-  static std::string_view cased(std::string_view image, type_set set, char (&buffer)[longest]) noexcept {
-    if (set == type_set::upper_case) {
-      return image;
-    }
-    const std::size_t length =
-        image.size() < longest ? image.size() : longest; // never cut: no image is longer
-    for (std::size_t i = 0; i < length; ++i) {
-      buffer[i] = detail::to_lower(image[i]);
-    }
-    return {buffer, length};
-  }
-
-  template <typename Source>
-  static E read(Source& source, bool line_ends_are_blanks, source_place where) {
-    int c = source.get_char(where); // NOLINT(readability-identifier-length)
-    while (c == ' ' || c == '\t' || (line_ends_are_blanks && (c == '\n' || c == '\f'))) {
-      c = source.get_char(where);
-    }
-    if (c < 0) {
-      raise(end_error("no name before the end", where));
-    }
-    if (!detail::is_letter(c)) {
-      source.unget_char();
-      raise(data_error("no name: not a letter", where));
-    }
-    // The word is kept in capitals. A word longer than every image is read to
-    // its end all the same and matches nothing.
-    char word[longest + 1];
-    std::size_t length = 0;
-    bool after_underscore = false;
-    while (c >= 0 && (detail::is_letter(c) || detail::is_digit(c) || (c == '_' && !after_underscore))) {
-      if (length <= longest) {
-        word[length++] = detail::to_upper(c);
-      }
-      after_underscore = c == '_';
-      c = source.get_char(where);
-    }
-    if (c >= 0) {
-      source.unget_char();
-    }
-    const std::string_view taken{word, length};
-    for (std::size_t position = 0; position < count; ++position) {
-      if (taken == std::string_view{Images[position]}) {
-        return static_cast<E>(position);
-      }
-    }
-    raise(data_error("no such name", where));
-  }
+  using base::cased;
+  using base::image_of;
+  using base::longest;
+  using base::read;
 };
 
 } // namespace korvant

@@ -1,7 +1,6 @@
 // korvant - runs a program's main body and ends any failure with the error report
 #pragma once
 
-#include <csignal>    // std::signal, SIGPIPE, SIGXFSZ
 #include <cstddef>    // std::size_t
 #include <cstdlib>    // EXIT_SUCCESS, EXIT_FAILURE, std::_Exit, std::free
 #include <exception>  // std::exception_ptr, std::set_terminate
@@ -92,13 +91,6 @@ inline void report(const std::exception_ptr& failure) noexcept {
 
 #endif
 
-// A write to a pipe whose reader has gone, or past a file-size limit, fails
-// with an error code instead of killing the process, so that it is reported.
-inline void keep_failed_writes_reportable() noexcept {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
 } // namespace detail
 
 // Runs body and returns the process's exit status: EXIT_SUCCESS after a normal
@@ -111,7 +103,7 @@ inline void keep_failed_writes_reportable() noexcept {
 // ends with the report.
 template <std::invocable Body>
 int run_program(Body&& body) noexcept {
-  detail::keep_failed_writes_reportable();
+  detail::platform::keep_failed_writes_reportable();
   std::set_terminate(detail::terminate_with_report);
 #if defined(__cpp_exceptions)
   try {

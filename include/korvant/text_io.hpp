@@ -3,44 +3,18 @@
 
 #include <algorithm> // std::copy, std::fill_n
 #include <array>
-#include <cerrno>
 #include <cstddef> // std::size_t
 #include <cstdint> // std::int64_t
-#include <cstring> // std::strerror
 #include <limits>
 #include <string_view>
 
-#include <fcntl.h>  // ::open
-#include <poll.h>   // ::poll
-#include <unistd.h> // ::read, ::write, ::close
-
 #include <korvant/detail/bounded_text.hpp>
+#include <korvant/detail/platform.hpp>
+#include <korvant/detail/text_vocabulary.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
 
 namespace korvant {
-
-inline constexpr instance text_io_site = instance::anonymous("KORVANT.TEXT_IO");
-
-// The file is not open.
-using status_error = instance_error<text_io_site, "STATUS_ERROR">;
-// The file is open in the other direction.
-using mode_error = instance_error<text_io_site, "MODE_ERROR">;
-// The operating system did not complete a read or a write.
-using device_error = instance_error<text_io_site, "DEVICE_ERROR">;
-// A file could not be opened under the name given.
-using name_error = instance_error<text_io_site, "NAME_ERROR">;
-// Input text that is not the form asked for.
-using data_error = instance_error<text_io_site, "DATA_ERROR">;
-// Nothing left to read but blanks and line ends.
-using end_error = instance_error<text_io_site, "END_ERROR">;
-// Text that does not fit where it is to go.
-using layout_error = instance_error<text_io_site, "LAYOUT_ERROR">;
-
-// A text field width.
-using field = ranged<int, 0, 255>;
-// How many line ends new_line writes.
-using positive_count = ranged<std::int64_t, 1, std::numeric_limits<std::int64_t>::max()>;
 
 enum class file_mode { in_file, out_file };
 
@@ -61,7 +35,7 @@ public:
   file_type& operator=(file_type&&) = delete;
   ~file_type() {
     if (owned_ && descriptor_ >= 0) {
-      ::close(descriptor_);
+      (void)detail::platform::close_file(descriptor_);
     }
   }
 
@@ -82,10 +56,10 @@ public:
     if (is_open()) {
       raise(status_error("file already open", where));
     }
-    const int flags = mode == file_mode::in_file ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    const int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-      raise(name_error(std::strerror(errno), where));
+    int descriptor = -1;
+    if (const int failure = detail::platform::open_file(name, mode == file_mode::out_file, descriptor);
+        failure != 0) {
+      raise(name_error(detail::platform::describe(failure), where));
     }
     become(descriptor, mode, true);
   }
@@ -96,8 +70,8 @@ public:
     const int descriptor = descriptor_;
     const bool owned = owned_;
     become(-1, file_mode::in_file, false);
-    if (owned && ::close(descriptor) != 0 && errno != EINTR) {
-      fail("close failed: ", std::strerror(errno), where);
+    if (const int failure = owned ? detail::platform::close_file(descriptor) : 0; failure != 0) {
+      fail("close failed: ", failure, where);
     }
   }
 
@@ -130,7 +104,7 @@ public:
   bool end_line_quietly() noexcept { return col_ == 1 || put_quietly("\n"); }
   bool put_quietly(std::string_view text) noexcept {
     if (!is_open() || mode_ != file_mode::out_file ||
-        write_fully(descriptor_, text.data(), text.size()) != 0) {
+        detail::platform::write_all(descriptor_, text.data(), text.size()) != 0) {
       return false;
     }
     for (const char c : text) {
@@ -182,51 +156,18 @@ private:
     }
   }
 
-  // Partial writes and interrupted calls are carried on, and a descriptor
-  // that cannot take more yet (one left non-blocking) is waited on; any other
-  // failure, or a write that makes no progress, is a device_error.
+  // Partial writes, interrupted calls and a descriptor that cannot take more
+  // yet are carried on; any other failure, or a write that makes no
+  // progress, is a device_error.
   void write_all(const char* data, std::size_t size, source_place where) const {
-    if (const int failure = write_fully(descriptor_, data, size); failure != 0) {
-      fail("write failed: ", failure > 0 ? std::strerror(failure) : "no progress", where);
+    if (const int failure = detail::platform::write_all(descriptor_, data, size); failure != 0) {
+      fail("write failed: ", failure, where);
     }
   }
 
-  // 0 when all of data is written, else errno, or -1 when a write took nothing.
-  static int write_fully(int descriptor, const char* data, std::size_t size) noexcept {
-    while (size > 0) {
-      const ::ssize_t written = ::write(descriptor, data, size);
-      if (written < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(descriptor, POLLOUT)) {
-          continue;
-        }
-        return errno;
-      }
-      if (written == 0) {
-        return -1;
-      }
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-  }
-
-  // Waits until descriptor is ready for events; false, with errno set, when
-  // even waiting fails.
-  static bool wait_until_ready(int descriptor, short events) noexcept {
-    ::pollfd watched{descriptor, events, 0};
-    int ready = 0;
-    do {
-      ready = ::poll(&watched, 1, -1);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-  }
-
-  [[noreturn]] static void fail(std::string_view what, std::string_view cause, source_place where) {
+  [[noreturn]] static void fail(std::string_view what, int failure, source_place where) {
     detail::bounded_text<error::max_message> reason;
-    reason.append(what).append(cause);
+    reason.append(what).append(detail::platform::describe(failure));
     raise(device_error(reason.view(), where));
   }
 
@@ -291,29 +232,26 @@ inline void file_type::new_line(positive_count count, source_place where) {
 inline int file_type::get_char(source_place where) {
   require_mode(file_mode::in_file, where);
   if (next_ == filled_) {
-    ::ssize_t got = 0;
-    do {
-      got = ::read(descriptor_, input_, input_buffer_size);
-    } while (got < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
-                                            wait_until_ready(descriptor_, POLLIN))));
-    if (got < 0) {
-      fail("read failed: ", std::strerror(errno), where);
+    std::size_t got = 0;
+    if (const int failure = detail::platform::read_some(descriptor_, input_, input_buffer_size, got);
+        failure != 0) {
+      fail("read failed: ", failure, where);
     }
     if (got == 0) {
       return -1;
     }
     next_ = 0;
-    filled_ = static_cast<std::size_t>(got);
+    filled_ = got;
   }
   return static_cast<unsigned char>(input_[next_++]);
 }
 
 inline file_type& standard_input() noexcept {
-  static constinit file_type file{0, file_mode::in_file, false};
+  static constinit file_type file{detail::platform::standard_input, file_mode::in_file, false};
   return file;
 }
 inline file_type& standard_output() noexcept {
-  static constinit file_type file{1, file_mode::out_file, false};
+  static constinit file_type file{detail::platform::standard_output, file_mode::out_file, false};
 #if !defined(__cpp_exceptions)
   // Once standard output is in use, the default report of an error ends its
   // last line. With exceptions there is no default report: errors are thrown.
@@ -322,7 +260,7 @@ inline file_type& standard_output() noexcept {
   return file;
 }
 inline file_type& standard_error() noexcept {
-  static constinit file_type file{2, file_mode::out_file, false};
+  static constinit file_type file{detail::platform::standard_error, file_mode::out_file, false};
   return file;
 }
 

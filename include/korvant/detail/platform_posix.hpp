@@ -1,0 +1,86 @@
+// korvant - the text layer's calls on a POSIX system
+#pragma once
+
+#include <cerrno>
+#include <csignal> // std::signal, SIGPIPE, SIGXFSZ
+#include <cstddef> // std::size_t
+#include <cstring> // std::strerror
+
+#include <fcntl.h>  // ::open
+#include <poll.h>   // ::poll
+#include <unistd.h> // ::read, ::write, ::close
+
+namespace korvant::detail::platform {
+
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+inline int open_file(const char* name, bool for_writing, int& descriptor) noexcept {
+  const int flags = for_writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+  descriptor = ::open(name, flags | O_CLOEXEC, 0666);
+  return descriptor < 0 ? errno : 0;
+}
+
+// An interrupted close has closed the descriptor all the same on Linux:
+// calling it again could close another file's.
+inline int close_file(int descriptor) noexcept {
+  return ::close(descriptor) != 0 && errno != EINTR ? errno : 0;
+}
+
+// Waits until descriptor is ready for events (one left non-blocking by a
+// parent); false, with errno set, when even waiting fails.
+inline bool wait_until_ready(int descriptor, short events) noexcept {
+  ::pollfd watched{descriptor, events, 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&watched, 1, -1);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+inline bool must_wait(int descriptor, short events) noexcept {
+  return (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(descriptor, events);
+}
+
+// Partial writes, interrupted calls and a descriptor not ready yet are carried on.
+inline int write_all(int descriptor, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const ::ssize_t written = ::write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR || must_wait(descriptor, POLLOUT)) {
+        continue;
+      }
+      return errno;
+    }
+    if (written == 0) {
+      return -1;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+inline int read_some(int descriptor, char* data, std::size_t size, std::size_t& count) noexcept {
+  ::ssize_t got = 0;
+  do {
+    got = ::read(descriptor, data, size);
+  } while (got < 0 && (errno == EINTR || must_wait(descriptor, POLLIN)));
+  if (got < 0) {
+    return errno;
+  }
+  count = static_cast<std::size_t>(got);
+  return 0;
+}
+
+inline const char* describe(int failure) noexcept {
+  return failure < 0 ? "no progress" : std::strerror(failure);
+}
+
+inline void keep_failed_writes_reportable() noexcept {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace korvant::detail::platform

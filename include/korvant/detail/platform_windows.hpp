@@ -1,0 +1,65 @@
+// korvant - the text layer's calls on Windows, through the C run-time's descriptors
+#pragma once
+
+#include <cerrno>
+#include <climits> // INT_MAX
+#include <cstddef> // std::size_t
+#include <cstring> // std::strerror
+
+#include <fcntl.h>    // _O_* flags
+#include <io.h>       // _open, _read, _write, _close
+#include <sys/stat.h> // _S_IREAD, _S_IWRITE
+
+namespace korvant::detail::platform {
+
+// The run-time's descriptors for the standard streams start in text mode, so
+// a line feed written to them arrives as CR LF; files opened by name are
+// opened in text mode too.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+inline int open_file(const char* name, bool for_writing, int& descriptor) noexcept {
+  const int flags = for_writing ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDONLY;
+  descriptor = ::_open(name, flags | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  return descriptor < 0 ? errno : 0;
+}
+
+inline int close_file(int descriptor) noexcept { return ::_close(descriptor) != 0 ? errno : 0; }
+
+// A write in text mode counts the caller's bytes, not the CRs it adds.
+inline int write_all(int descriptor, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const unsigned chunk = size < static_cast<std::size_t>(INT_MAX) ? static_cast<unsigned>(size) : INT_MAX;
+    const int written = ::_write(descriptor, data, chunk);
+    if (written < 0) {
+      return errno;
+    }
+    if (written == 0) {
+      return -1;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+inline int read_some(int descriptor, char* data, std::size_t size, std::size_t& count) noexcept {
+  const unsigned chunk = size < static_cast<std::size_t>(INT_MAX) ? static_cast<unsigned>(size) : INT_MAX;
+  const int got = ::_read(descriptor, data, chunk);
+  if (got < 0) {
+    return errno;
+  }
+  count = static_cast<std::size_t>(got);
+  return 0;
+}
+
+inline const char* describe(int failure) noexcept {
+  return failure < 0 ? "no progress" : std::strerror(failure);
+}
+
+// No signal kills a Windows process for writing to a closed pipe or past a
+// size limit: the write fails, and the text layer reports it.
+inline void keep_failed_writes_reportable() noexcept {}
+
+} // namespace korvant::detail::platform
