@@ -130,13 +130,17 @@ TEST(TextOutput, CarriesOnAfterPartialAndInterruptedWrites) {
     ::close(ends[1]);
     EXPECT_NO_THROW(korvant::put(out, sent));
     EXPECT_EQ(out.col(), static_cast<std::int64_t>(sent.size()) + 1);
+    // A field and its blanks go out together; cut short, the write carries on
+    // across the two.
+    EXPECT_NO_THROW(out.put_field(sent, sent.size() + 255, false));
   }
+  const std::string expected = sent + sent + std::string(255, ' ');
   const itimerval stop{};
   ::setitimer(ITIMER_REAL, &stop, nullptr);
   reader.join();
   ::sigaction(SIGALRM, &previous, nullptr);
   ::close(ends[0]);
-  EXPECT_TRUE(received == sent) << "received " << received.size() << " of " << sent.size() << " bytes";
+  EXPECT_TRUE(received == expected) << "received " << received.size() << " of " << expected.size() << " bytes";
 }
 
 TEST(TextFiles, StatusModeAndNameErrors) {

@@ -195,8 +195,22 @@ struct graph {
         raise(vertex_error());
       }
       adj_keys.clear();
-      for (std::size_t to = 0; to < num_vertices_; ++to) {
-        if (cell(from.slot, to).defined()) {
+      // Most cells of a row are empty: test four a round, and list the few
+      // that are not in slot order.
+      const edge_rec* const row = &cell(from.slot, 0);
+      std::size_t to = 0;
+      for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; to < whole_rounds; to += 4) {
+        if (!(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() || row[to + 3].defined())) {
+          continue;
+        }
+        for (std::size_t each = to; each < to + 4; ++each) {
+          if (row[each].defined()) {
+            adj_keys.enqueue(key_at(each));
+          }
+        }
+      }
+      for (; to < num_vertices_; ++to) {
+        if (row[to].defined()) {
           adj_keys.enqueue(key_at(to));
         }
       }
@@ -378,9 +392,15 @@ struct graph {
       num_vertices_ = slot + 1;
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex: reset its column and its row, its own cell included.
-      for (std::size_t other = 0; other < num_vertices_; ++other) {
-        cell(other, slot).undefine();
-        cell(slot, other).undefine();
+      // A slot never filled before has had no edge since the matrix was
+      // zeroed, so only slots below the highest ever used need it.
+      if (slot < slots_used_) {
+        for (std::size_t other = 0; other < num_vertices_; ++other) {
+          cell(other, slot).undefine();
+          cell(slot, other).undefine();
+        }
+      } else {
+        slots_used_ = slot + 1;
       }
     }
 
@@ -440,6 +460,7 @@ struct graph {
     // vertices in the order they were added.
     std::size_t max_vertices_;
     std::size_t num_vertices_ = 0;
+    std::size_t slots_used_ = 0; // slots ever filled: they and only they may hold old edges
     vertex_array vertices_;
     mark_array marks_;
     matrix_type edges_;

@@ -148,12 +148,16 @@ private:
       raise(status_error("file not open", where));
     }
   }
+  // Every put and get starts here, so the check that passes is one test and
+  // the raising is kept out of line.
   void require_mode(file_mode mode, source_place where) const {
-    require_open(where);
-    if (mode_ != mode) {
-      raise(
-          mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing", where));
+    if (descriptor_ < 0 || mode_ != mode) [[unlikely]] {
+      refuse(mode, where);
     }
+  }
+  [[noreturn]] void refuse(file_mode mode, source_place where) const {
+    require_open(where);
+    raise(mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing", where));
   }
 
   // Partial writes, interrupted calls and a descriptor that cannot take more
@@ -187,24 +191,29 @@ inline void file_type::put_field(std::string_view text, std::size_t width, bool 
                                  source_place where) {
   require_mode(file_mode::out_file, where);
   const std::size_t blanks = width > text.size() ? width - text.size() : 0;
-  constexpr std::size_t room = 512;
-  if (text.size() + blanks <= room) {
-    char buffer[room];
-    std::fill_n(pad_left ? buffer : buffer + text.size(), blanks, ' ');
-    std::copy(text.begin(), text.end(), pad_left ? buffer + blanks : buffer);
-    write_all(buffer, text.size() + blanks, where);
+  static constexpr auto blank_run = [] {
+    std::array<char, 256> run{};
+    run.fill(' ');
+    return run;
+  }();
+  if (blanks <= blank_run.size()) {
+    // The text and its blanks go to the system together, as they stand.
+    const std::string_view fill{blank_run.data(), blanks};
+    if (const int failure =
+            detail::platform::write_all(descriptor_, pad_left ? fill : text, pad_left ? text : fill);
+        failure != 0) {
+      fail("write failed: ", failure, where);
+    }
     col_ += static_cast<std::int64_t>(text.size() + blanks);
     return;
   }
-  // Longer than any field a caller asks for: written in pieces, still exact.
+  // Wider than any field a caller asks for: written in pieces, still exact.
   if (!pad_left) {
     put(text, where);
   }
-  char fill[room];
-  std::fill_n(fill, room, ' ');
   for (std::size_t left = blanks; left > 0;) {
-    const std::size_t chunk = left < room ? left : room;
-    put({fill, chunk}, where);
+    const std::size_t chunk = left < blank_run.size() ? left : blank_run.size();
+    put({blank_run.data(), chunk}, where);
     left -= chunk;
   }
   if (pad_left) {

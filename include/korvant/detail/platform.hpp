@@ -10,6 +10,8 @@
 //   close_file(descriptor)                    0, or why closing failed
 //   write_all(descriptor, data, size)         0 when all was written, else why;
 //                                             -1 when a write took nothing
+//   write_all(descriptor, first, second)      the same for two pieces of text,
+//                                             in one system write where it can
 //   read_some(descriptor, data, size, count)  0 with count read (0 at the end),
 //                                             or why reading failed
 //   describe(failure)                         the text of an error number

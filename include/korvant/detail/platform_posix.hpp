@@ -5,10 +5,12 @@
 #include <csignal> // std::signal, SIGPIPE, SIGXFSZ
 #include <cstddef> // std::size_t
 #include <cstring> // std::strerror
+#include <string_view>
 
-#include <fcntl.h>  // ::open
-#include <poll.h>   // ::poll
-#include <unistd.h> // ::read, ::write, ::close
+#include <fcntl.h>   // ::open
+#include <poll.h>    // ::poll
+#include <sys/uio.h> // ::writev
+#include <unistd.h>  // ::read, ::write, ::close
 
 namespace korvant::detail::platform {
 
@@ -58,6 +60,43 @@ inline int write_all(int descriptor, const char* data, std::size_t size) noexcep
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// The two parts one after the other, in one system write when the system
+// takes them whole: a field and its blanks need no copy into one buffer.
+inline int write_all(int descriptor, std::string_view first, std::string_view second) noexcept {
+  ::iovec parts[2]{
+      {const_cast<char*>(first.data()), first.size()},    // NOLINT(cppcoreguidelines-pro-type-const-cast)
+      {const_cast<char*>(second.data()), second.size()}}; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  ::iovec* next = parts;
+  int count = 2;
+  while (count > 0) {
+    const ::ssize_t written = ::writev(descriptor, next, count);
+    if (written < 0) {
+      if (errno == EINTR || must_wait(descriptor, POLLOUT)) {
+        continue;
+      }
+      return errno;
+    }
+    if (static_cast<std::size_t>(written) == next->iov_len + (count > 1 ? next[1].iov_len : 0)) {
+      return 0; // all of it, as nearly always
+    }
+    if (written == 0) {
+      return -1;
+    }
+    // Step over what was taken, part by part.
+    auto taken = static_cast<std::size_t>(written);
+    while (count > 0 && taken >= next->iov_len) {
+      taken -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + taken;
+      next->iov_len -= taken;
+    }
   }
   return 0;
 }

@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <climits> // INT_MAX
 #include <cstddef> // std::size_t
-#include <cstring> // std::strerror
+#include <cstring> // std::strerror, std::memcpy
+#include <string_view>
 
 #include <fcntl.h>    // _O_* flags
 #include <io.h>       // _open, _read, _write, _close
@@ -42,6 +43,20 @@ inline int write_all(int descriptor, const char* data, std::size_t size) noexcep
     size -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+// The two parts one after the other: copied into one buffer when they fit,
+// so that a field and its blanks go out in one system write.
+inline int write_all(int descriptor, std::string_view first, std::string_view second) noexcept {
+  constexpr std::size_t room = 512;
+  if (first.size() + second.size() <= room) {
+    char joined[room];
+    std::memcpy(joined, first.data(), first.size());
+    std::memcpy(joined + first.size(), second.data(), second.size());
+    return write_all(descriptor, joined, first.size() + second.size());
+  }
+  const int failure = write_all(descriptor, first.data(), first.size());
+  return failure != 0 ? failure : write_all(descriptor, second.data(), second.size());
 }
 
 inline int read_some(int descriptor, char* data, std::size_t size, std::size_t& count) noexcept {
