@@ -140,7 +140,8 @@ TEST(TextOutput, CarriesOnAfterPartialAndInterruptedWrites) {
   reader.join();
   ::sigaction(SIGALRM, &previous, nullptr);
   ::close(ends[0]);
-  EXPECT_TRUE(received == expected) << "received " << received.size() << " of " << expected.size() << " bytes";
+  EXPECT_TRUE(received == expected) << "received " << received.size() << " of " << expected.size()
+                                    << " bytes";
 }
 
 TEST(TextFiles, StatusModeAndNameErrors) {
