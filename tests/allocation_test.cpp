@@ -2,6 +2,7 @@
 // operator new is replaced here and counted around every call, error paths
 // included. (An exception object comes from the C++ runtime's own allocator,
 // not from operator new, and is not the containers' doing.)
+#include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
 
@@ -182,6 +183,44 @@ void no_graph_operation_allocates() {
   for (const auto& step : calls) {
     EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
   }
+}
+
+// Every search runs in the workspace made before it, errors included.
+TEST(NoAllocation, Searches) {
+  using searches = korvant::search<indexed_lines, korvant::instance{"ALLOC.SEARCH"}>;
+  indexed_lines::graph_type g{8};
+  for (int id = 1; id <= 6; ++id) {
+    g.add_vertex({id, {}});
+  }
+  for (int id = 1; id < 6; ++id) {
+    g.add_edge({id, id + 1}, 2);
+  }
+  g.add_edge({1, 4}, 5);
+  searches::workspace_type work{8};
+  searches::workspace_type small{2};
+  indexed_lines::key_queue::queue_type out{8};
+  int visited = 0;
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } calls[] = {
+      {"breadth_first", [&] { searches::breadth_first(g, 1, work, out); }},
+      {"breadth_first, callable", [&] { searches::breadth_first(g, 1, work, [&](int) { ++visited; }); }},
+      {"depth_first", [&] { searches::depth_first(g, 1, work, out); }},
+      {"reachable", [&] { (void)searches::reachable(g, 1, 6, work); }},
+      {"find_path", [&] { (void)searches::find_path(g, 1, 6, work, out); }},
+      {"shortest_paths", [&] { searches::shortest_paths(g, 1, work); }},
+      {"distance_to", [&] { (void)searches::distance_to(g, work, 6); }},
+      {"route_to", [&] { (void)searches::route_to(g, work, 6, out); }},
+      {"topological_order", [&] { searches::topological_order(g, work, out); }},
+      {"small workspace", [&] { searches::breadth_first(g, 1, small, out); }},
+      {"absent key", [&] { (void)searches::reachable(g, 1, 9, work); }},
+  };
+  for (const auto& step : calls) {
+    EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
+  }
+  g.add_edge({6, 1}, 1);
+  EXPECT_EQ(allocations_in([&] { searches::topological_order(g, work, out); }), 0U) << "a cycle";
 }
 
 TEST(NoAllocation, GraphOperations) { no_graph_operation_allocates<lines>(); }

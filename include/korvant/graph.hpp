@@ -66,6 +66,13 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
 
 } // namespace detail
 
+namespace detail {
+// What the searches of algorithms.hpp read of a graph beyond its operations:
+// slots, cells and marks by slot number.
+template <typename Graph>
+struct graph_access;
+} // namespace detail
+
 // linear_lookup, or indexed_lookup<Hash> with a Hash that hashes Key.
 template <typename Lookup, typename Key>
 concept lookup_for = detail::lookup_traits<Lookup, Key>::valid;
@@ -343,6 +350,8 @@ struct graph {
     }
 
   private:
+    friend struct detail::graph_access<graph>;
+
     static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
 
     using edge_rec = detail::edge_cell<Weight>;

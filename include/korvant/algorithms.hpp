@@ -1,0 +1,489 @@
+// korvant - searches over a bounded graph: traversal, reachability, shortest paths, topological order
+#pragma once
+
+#include <concepts>        // std::invocable, std::totally_ordered
+#include <cstddef>         // std::size_t
+#include <cstdint>         // std::uint32_t
+#include <memory_resource> // std::pmr::memory_resource
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include <korvant/detail/bounded_text.hpp>
+#include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/slot.hpp>
+#include <korvant/error.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/ranged.hpp>
+
+namespace korvant {
+namespace detail {
+
+template <typename Graph>
+struct graph_access {
+  using graph_type = typename Graph::graph_type;
+  using key_type = typename Graph::key_type;
+
+  static std::size_t count(const graph_type& g) noexcept { return g.num_vertices_; }
+  // The slot of key, or count(g) when no vertex has it.
+  static std::size_t slot_of(const graph_type& g, const key_type& key) {
+    const auto at = g.find(key);
+    return at.present ? at.slot : g.num_vertices_;
+  }
+  static bool has_edge(const graph_type& g, std::size_t from, std::size_t to) noexcept {
+    return g.cell(from, to).defined();
+  }
+  static const typename Graph::weight_type& weight(const graph_type& g, std::size_t from,
+                                                   std::size_t to) noexcept {
+    return g.cell(from, to).weight();
+  }
+  static key_type key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
+  static bool marked(const graph_type& g, std::size_t slot) noexcept { return g.marks_[slot]; }
+  static void mark(graph_type& g, std::size_t slot) noexcept { g.marks_[slot] = true; }
+};
+
+template <typename T>
+struct is_ranged : std::false_type {};
+template <typename Rep, Rep First, Rep Last>
+struct is_ranged<ranged<Rep, First, Last>> : std::true_type {};
+
+// a + b, or the weight type's own range error: a checked type's
+// constraint_error when the sum leaves its range, and for a plain integer one
+// when the sum leaves the integer's.
+template <typename Weight>
+Weight add_weights(const Weight& a, const Weight& b, source_place where) {
+  if constexpr (is_ranged<Weight>::value) {
+    typename Weight::rep sum{};
+    if (__builtin_add_overflow(a.value(), b.value(), &sum)) {
+      raise(constraint_error("range check failed", where));
+    }
+    return Weight{sum, where};
+  } else if constexpr (std::is_integral_v<Weight>) {
+    Weight sum{};
+    if (__builtin_add_overflow(a, b, &sum)) {
+      raise(constraint_error("range check failed", where));
+    }
+    return sum;
+  } else {
+    return a + b;
+  }
+}
+
+} // namespace detail
+
+// A weight that shortest paths can add and compare, with a zero.
+template <typename Weight>
+concept path_weight = std::totally_ordered<Weight> && std::constructible_from<Weight, int> &&
+    (detail::is_ranged<Weight>::value || requires(const Weight& a, const Weight& b) {
+      { a + b } -> std::convertible_to<Weight>;
+    });
+
+// The searches over instances of korvant::graph, with the errors of the
+// instance Site. Every search takes its working memory from a workspace made
+// beforehand with a capacity and a memory resource, like the containers, and
+// allocates nothing while it runs. Every error is raised before the search
+// changes anything (the graph's marks included).
+//
+//   using routes = korvant::graph<city, city, distance, cityname, korvant::instance{"APP.ROUTES"}>;
+//   using searches = korvant::search<routes, korvant::instance{"APP.SEARCH"}>;
+//   searches::workspace_type work{25};
+//   searches::shortest_paths(map, city::atlanta, work);
+//   std::optional<distance> far = searches::distance_to(map, work, city::utica);
+template <typename Graph, instance Site = instance::anonymous("SEARCH")>
+struct search {
+  using graph_type = typename Graph::graph_type;
+  using key_type = typename Graph::key_type;
+  using weight_type = typename Graph::weight_type;
+  using key_queue_type = typename Graph::key_queue::queue_type;
+
+  // The graph holds more vertices than the workspace has room for, or a
+  // result queue has less room than the graph has vertices.
+  using capacity_error = instance_error<Site, "CAPACITY_ERROR", search>;
+  // shortest_paths met an edge of negative weight.
+  using weight_error = instance_error<Site, "WEIGHT_ERROR", search>;
+  // topological_order met a cycle; the message names a key on it where keys
+  // are integers or enumerations.
+  using cycle_error = instance_error<Site, "CYCLE_ERROR", search>;
+
+  // Working storage for searches of graphs of up to capacity vertices: the
+  // order of visits, a parent and a distance per slot. Taken here from
+  // resource and never resized; reused by every search given it, each of
+  // which starts by forgetting what the last one left.
+  class workspace_type {
+  public:
+    explicit workspace_type(positive capacity,
+                            std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+        : capacity_(static_cast<std::size_t>(capacity.value())), order_(capacity_, resource),
+          parent_(capacity_, resource), distance_(capacity_, resource), step_(capacity_, resource) {}
+
+    workspace_type(const workspace_type&) = delete;
+    workspace_type& operator=(const workspace_type&) = delete;
+    workspace_type(workspace_type&&) = delete;
+    workspace_type& operator=(workspace_type&&) = delete;
+    ~workspace_type() = default;
+
+    [[nodiscard]] std::int32_t capacity() const noexcept { return static_cast<std::int32_t>(capacity_); }
+
+    // Bytes that a workspace of capacity vertices takes from its resource.
+    static constexpr std::size_t storage_bytes(std::size_t capacity) {
+      return index_array::bytes_for(capacity) * 3 + distance_array::bytes_for(capacity);
+    }
+
+  private:
+    friend struct search;
+    using index_array = detail::fixed_array<std::uint32_t>;
+    using distance_array = detail::fixed_array<detail::slot<weight_type>>;
+    static constexpr std::uint32_t none = 0xFFFFFFFFU;
+
+    std::size_t capacity_;
+    index_array order_;       // slots in the order visited: the queue or the stack of a search
+    index_array parent_;      // the slot each visited slot was reached from, none for the start
+    distance_array distance_; // shortest_paths: the best weight found to each slot
+    index_array step_;        // depth_first: the next successor to try; topological_order: its state
+    std::size_t source_ = 0;
+    std::size_t reached_ = 0; // how many slots order_ holds
+    bool paths_ = false;      // whether distance_ holds shortest_paths' result
+  };
+
+  // Visits every vertex reachable from `from`, breadth first, successors in
+  // slot order, and hands each key to visit in the order visited (`from`
+  // first). Marks: clears every mark, then marks each vertex as it is visited;
+  // afterwards exactly the visited vertices are marked. Raises the graph's
+  // vertex_error when `from` is absent, capacity_error when the graph holds
+  // more vertices than work has room for. Cost: one lookup, one matrix row per
+  // visited vertex.
+  template <std::invocable<const key_type&> Visit>
+  static void breadth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
+    begin(g, from, work);
+    std::size_t next = 0;
+    while (next < work.reached_) {
+      const std::size_t slot = work.order_[next++];
+      visit(access::key(g, slot));
+      for (std::size_t to = 0; to < access::count(g); ++to) {
+        if (access::has_edge(g, slot, to) && !access::marked(g, to)) {
+          reach(g, work, to, slot);
+        }
+      }
+    }
+  }
+  // The same, the keys enqueued into visited (emptied first). Also raises
+  // capacity_error, before anything changes, when visited has less room than
+  // the graph has vertices.
+  static void breadth_first(graph_type& g, const key_type& from, workspace_type& work,
+                            key_queue_type& visited) {
+    require_room(g, visited);
+    breadth_first(g, from, work, into(visited));
+  }
+
+  // Visits every vertex reachable from `from`, depth first: each vertex's
+  // successors in slot order, each followed as far as it leads before the
+  // next. Marks, errors and cost as breadth_first.
+  template <std::invocable<const key_type&> Visit>
+  static void depth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
+    const std::size_t start = begin(g, from, work);
+    // order_ is the stack of the vertices being explored, step_ where each
+    // has got to in its row.
+    std::size_t depth = 1;
+    work.step_[start] = 0;
+    visit(access::key(g, start));
+    while (depth > 0) {
+      const std::size_t slot = work.order_[depth - 1];
+      std::size_t to = work.step_[slot];
+      while (to < access::count(g) && !(access::has_edge(g, slot, to) && !access::marked(g, to))) {
+        ++to;
+      }
+      if (to == access::count(g)) {
+        --depth;
+        continue;
+      }
+      work.step_[slot] = static_cast<std::uint32_t>(to + 1);
+      access::mark(g, to);
+      work.parent_[to] = static_cast<std::uint32_t>(slot);
+      work.step_[to] = 0;
+      work.order_[depth++] = static_cast<std::uint32_t>(to);
+      visit(access::key(g, to));
+    }
+  }
+  static void depth_first(graph_type& g, const key_type& from, workspace_type& work,
+                          key_queue_type& visited) {
+    require_room(g, visited);
+    depth_first(g, from, work, into(visited));
+  }
+
+  // Whether `to` can be reached from `from` (a vertex reaches itself).
+  // Searches breadth first and stops at `to`: the vertices visited until
+  // then are marked. Raises vertex_error when either key is absent, and
+  // capacity_error as breadth_first.
+  static bool reachable(graph_type& g, const key_type& from, const key_type& to, workspace_type& work) {
+    const std::size_t target = present(g, to);
+    begin(g, from, work);
+    return reach_target(g, work, target);
+  }
+
+  // One path from `from` to `to` with the fewest edges, its keys enqueued
+  // into path from `from` to `to` (emptied first); false, with path empty,
+  // when there is none. Marks as reachable; errors as reachable, and
+  // capacity_error when path has less room than the graph has vertices.
+  static bool find_path(graph_type& g, const key_type& from, const key_type& to, workspace_type& work,
+                        key_queue_type& path) {
+    const std::size_t target = present(g, to);
+    require_room(g, path);
+    begin(g, from, work);
+    path.clear();
+    if (!reach_target(g, work, target)) {
+      return false;
+    }
+    enqueue_route(g, work, target, path);
+    return true;
+  }
+
+  // Single-source shortest paths by weight from `from`, by the array form of
+  // Dijkstra's method (the graph is a matrix: each round takes the nearest
+  // unsettled vertex, lowest slot first among equals, and relaxes its row).
+  // The result stays in work for distance_to and route_to. Marks: clears
+  // every mark, then marks each vertex as its distance is settled; afterwards
+  // exactly the reachable vertices are marked. Raises vertex_error when
+  // `from` is absent, capacity_error as breadth_first, weight_error when any
+  // edge of the graph has a negative weight (checked first), and the weight
+  // type's own range error when a sum of weights leaves its range. Cost:
+  // one matrix pass to check the weights, then one row and one scan of the
+  // slots per reachable vertex.
+  static void shortest_paths(graph_type& g, const key_type& from,
+                             workspace_type& work) requires path_weight<weight_type> {
+    const weight_type zero(0);
+    const std::size_t count = access::count(g);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    for (std::size_t row = 0; row < count; ++row) {
+      for (std::size_t to = 0; to < count; ++to) {
+        if (access::has_edge(g, row, to) && access::weight(g, row, to) < zero) {
+          raise(weight_error());
+        }
+      }
+    }
+    begin(g, from, work);
+    // order_ holds the vertices with a tentative distance; the settled ones
+    // are marked. The start was marked by begin: it is settled at zero.
+    work.distance_[start].store(zero);
+    work.paths_ = true;
+    std::size_t settled = start;
+    for (;;) {
+      const weight_type base = work.distance_[settled].load();
+      for (std::size_t to = 0; to < count; ++to) {
+        if (!access::has_edge(g, settled, to) || access::marked(g, to)) {
+          continue;
+        }
+        const weight_type through = detail::add_weights(base, access::weight(g, settled, to), here());
+        if (work.parent_[to] == workspace_type::none && to != start) {
+          work.order_[work.reached_++] = static_cast<std::uint32_t>(to);
+        } else if (!(through < work.distance_[to].load())) {
+          continue;
+        }
+        work.distance_[to].store(through);
+        work.parent_[to] = static_cast<std::uint32_t>(settled);
+      }
+      // The nearest vertex not yet settled, lowest slot first among equals.
+      std::size_t nearest = count;
+      for (std::size_t i = 1; i < work.reached_; ++i) {
+        const std::size_t slot = work.order_[i];
+        if (!access::marked(g, slot) &&
+            (nearest == count || work.distance_[slot].load() < work.distance_[nearest].load() ||
+             (!(work.distance_[nearest].load() < work.distance_[slot].load()) && slot < nearest))) {
+          nearest = slot;
+        }
+      }
+      if (nearest == count) {
+        return;
+      }
+      access::mark(g, nearest);
+      settled = nearest;
+    }
+  }
+
+  // After shortest_paths on g with work, while g has gained no vertex: the
+  // distance to `to`, or nothing when `to` is unreachable. Raises
+  // vertex_error when `to` is absent.
+  [[nodiscard]] static std::optional<weight_type> distance_to(const graph_type& g, const workspace_type& work,
+                                                              const key_type& to) {
+    const std::size_t target = present(g, to);
+    if (!found_by_paths(work, target)) {
+      return std::nullopt;
+    }
+    return work.distance_[target].load();
+  }
+
+  // After shortest_paths: the keys of a shortest route from its start to `to`
+  // enqueued into route (emptied first); false, with route empty, when `to`
+  // is unreachable. Raises vertex_error when `to` is absent, capacity_error
+  // when route has less room than the graph has vertices.
+  static bool route_to(const graph_type& g, workspace_type& work, const key_type& to, key_queue_type& route) {
+    const std::size_t target = present(g, to);
+    require_room(g, route);
+    route.clear();
+    if (!found_by_paths(work, target)) {
+      return false;
+    }
+    enqueue_route(g, work, target, route);
+    return true;
+  }
+
+  // Every vertex, each before all the vertices it has an edge to, enqueued
+  // into order (emptied first): the vertices without predecessors' order is
+  // found by depth-first searches from each slot in turn, and the result is
+  // the reverse of the order in which they finish. Marks: clears every mark
+  // and leaves every vertex marked. Raises capacity_error as breadth_first and
+  // when order is too small, and cycle_error, with order emptied, when the
+  // graph has a cycle (an edge from a vertex to itself is one).
+  static void topological_order(graph_type& g, workspace_type& work, key_queue_type& order) {
+    require_workspace(g, work);
+    require_room(g, order);
+    g.clear_all_marks();
+    order.clear();
+    work.paths_ = false;
+    const std::size_t count = access::count(g);
+    // step_ is each vertex's place in its row while it is open, and `done`
+    // once it is finished; order_ is the stack of open vertices, and parent_
+    // collects the finished ones.
+    constexpr std::uint32_t done = workspace_type::none;
+    std::size_t finished = 0;
+    for (std::size_t root = 0; root < count; ++root) {
+      if (access::marked(g, root)) {
+        continue;
+      }
+      std::size_t depth = 0;
+      access::mark(g, root);
+      work.step_[root] = 0;
+      work.order_[depth++] = static_cast<std::uint32_t>(root);
+      while (depth > 0) {
+        const std::size_t slot = work.order_[depth - 1];
+        std::size_t to = work.step_[slot];
+        while (to < count && !access::has_edge(g, slot, to)) {
+          ++to;
+        }
+        if (to == count) {
+          work.step_[slot] = done;
+          work.parent_[finished++] = static_cast<std::uint32_t>(slot);
+          --depth;
+          continue;
+        }
+        work.step_[slot] = static_cast<std::uint32_t>(to + 1);
+        if (!access::marked(g, to)) {
+          access::mark(g, to);
+          work.step_[to] = 0;
+          work.order_[depth++] = static_cast<std::uint32_t>(to);
+        } else if (work.step_[to] != done) {
+          raise_cycle(g, to);
+        }
+      }
+    }
+    for (std::size_t i = finished; i-- > 0;) {
+      order.enqueue(access::key(g, work.parent_[i]));
+    }
+  }
+
+private:
+  using access = detail::graph_access<Graph>;
+
+  static source_place here(source_place where = source_place::current()) noexcept { return where; }
+
+  static std::size_t present(const graph_type& g, const key_type& key) {
+    const std::size_t slot = access::slot_of(g, key);
+    if (slot == access::count(g)) {
+      raise(typename Graph::vertex_error());
+    }
+    return slot;
+  }
+
+  static void require_workspace(const graph_type& g, const workspace_type& work) {
+    if (access::count(g) > work.capacity_) {
+      raise(capacity_error("graph larger than the workspace"));
+    }
+  }
+  static void require_room(const graph_type& g, const key_queue_type& queue) {
+    if (static_cast<std::size_t>(queue.max_size()) < access::count(g)) {
+      raise(capacity_error("result queue smaller than the graph"));
+    }
+  }
+
+  // Checks, then starts a search at from: every mark cleared, from marked and
+  // the only vertex reached. Returns from's slot.
+  static std::size_t begin(graph_type& g, const key_type& from, workspace_type& work) {
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    g.clear_all_marks();
+    for (std::size_t slot = 0; slot < access::count(g); ++slot) {
+      work.parent_[slot] = workspace_type::none;
+    }
+    work.paths_ = false;
+    work.source_ = start;
+    work.order_[0] = static_cast<std::uint32_t>(start);
+    work.reached_ = 1;
+    access::mark(g, start);
+    return start;
+  }
+
+  static bool found_by_paths(const workspace_type& work, std::size_t slot) noexcept {
+    return work.paths_ && slot < work.capacity_ &&
+           (slot == work.source_ || work.parent_[slot] != workspace_type::none);
+  }
+
+  static void reach(graph_type& g, workspace_type& work, std::size_t slot, std::size_t parent) noexcept {
+    access::mark(g, slot);
+    work.parent_[slot] = static_cast<std::uint32_t>(parent);
+    work.order_[work.reached_++] = static_cast<std::uint32_t>(slot);
+  }
+
+  // Breadth first from the search begun, until target is reached.
+  static bool reach_target(graph_type& g, workspace_type& work, std::size_t target) {
+    for (std::size_t next = 0; next < work.reached_; ++next) {
+      const std::size_t slot = work.order_[next];
+      if (slot == target) {
+        return true;
+      }
+      for (std::size_t to = 0; to < access::count(g); ++to) {
+        if (access::has_edge(g, slot, to) && !access::marked(g, to)) {
+          reach(g, work, to, slot);
+        }
+      }
+    }
+    return false;
+  }
+
+  // The route from the search's start to target, by the parents: walked back
+  // into step_, then enqueued forward.
+  static void enqueue_route(const graph_type& g, workspace_type& work, std::size_t target,
+                            key_queue_type& out) {
+    std::size_t length = 0;
+    for (std::size_t slot = target; slot != workspace_type::none; slot = work.parent_[slot]) {
+      work.step_[length++] = static_cast<std::uint32_t>(slot);
+      if (slot == work.source_) {
+        break;
+      }
+    }
+    while (length > 0) {
+      out.enqueue(access::key(g, work.step_[--length]));
+    }
+  }
+
+  static auto into(key_queue_type& queue) {
+    queue.clear();
+    return [&queue](const key_type& key) { queue.enqueue(key); };
+  }
+
+  [[noreturn]] static void raise_cycle(const graph_type& g, std::size_t slot) {
+    const key_type key = access::key(g, slot);
+    detail::bounded_text<error::max_message> reason;
+    reason.append("cycle through key ");
+    if constexpr (std::is_enum_v<key_type>) {
+      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(key));
+    } else if constexpr (std::is_integral_v<key_type>) {
+      reason.append_number(+key);
+    } else {
+      reason = {};
+      reason.append("cycle");
+    }
+    raise(cycle_error(reason.view()));
+  }
+};
+
+} // namespace korvant

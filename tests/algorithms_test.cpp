@@ -1,0 +1,335 @@
+// The searches against Boost.Graph's on many random graphs with fixed seeds:
+// the same orders where both visit successors by index, the same distances,
+// valid routes and topological orders, and errors that change nothing.
+#include <korvant/algorithms.hpp>
+#include <korvant/graph.hpp>
+
+#include <boost/graph/adjacency_matrix.hpp>
+#include <boost/graph/breadth_first_search.hpp>
+#include <boost/graph/depth_first_search.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/topological_sort.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Another program's own vertex: a town with a postcode as its key.
+struct town {
+  int postcode;
+  std::string name;
+};
+int postcode_of(const town& t) { return t.postcode; }
+
+using roads =
+    korvant::graph<town, int, int, postcode_of, korvant::instance{"TEST.ROADS"}, korvant::indexed_lookup<>>;
+using searches = korvant::search<roads, korvant::instance{"TEST.SEARCH"}>;
+using key_queue = roads::key_queue::queue_type;
+
+using peer_graph =
+    boost::adjacency_matrix<boost::directedS, boost::no_property, boost::property<boost::edge_weight_t, int>>;
+using peer_vertex = boost::graph_traits<peer_graph>::vertex_descriptor;
+
+constexpr int capacity = 64;
+int postcode(std::size_t slot) { return 1000 + 37 * static_cast<int>(slot); } // keys that are not slots
+
+// The same random graph in korvant (slot i holds postcode(i)) and in the peer
+// (vertex i); dag keeps only edges from lower to higher slots.
+struct twin {
+  roads::graph_type ours{capacity};
+  peer_graph theirs;
+  std::size_t count;
+
+  twin(std::mt19937& random, std::size_t n, unsigned density_percent, bool dag) : theirs(n), count(n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      ours.add_vertex({postcode(i), "town " + std::to_string(i)});
+    }
+    for (std::size_t from = 0; from < n; ++from) {
+      for (std::size_t to = 0; to < n; ++to) {
+        if (random() % 100 < density_percent && !(dag && from >= to)) {
+          const int weight = static_cast<int>(random() % 50);
+          ours.add_edge({postcode(from), postcode(to)}, weight);
+          boost::put(boost::edge_weight, theirs, boost::add_edge(from, to, theirs).first, weight);
+        }
+      }
+    }
+  }
+};
+
+std::vector<int> drain(key_queue& q) {
+  std::vector<int> keys;
+  int key = 0;
+  while (q.try_dequeue(key)) {
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+struct discovery_recorder : boost::default_bfs_visitor {
+  std::vector<int>* order;
+  void discover_vertex(peer_vertex v, const peer_graph&) const { order->push_back(postcode(v)); }
+};
+struct dfs_recorder : boost::default_dfs_visitor {
+  std::vector<int>* order;
+  void discover_vertex(peer_vertex v, const peer_graph&) const { order->push_back(postcode(v)); }
+};
+
+std::vector<bool> marks_of(const roads::graph_type& g, std::size_t n) {
+  std::vector<bool> marks;
+  for (std::size_t i = 0; i < n; ++i) {
+    marks.push_back(g.marked(postcode(i)));
+  }
+  return marks;
+}
+
+struct graph_shape {
+  std::size_t vertices;
+  unsigned density_percent;
+};
+constexpr graph_shape shapes[] = {{1, 50}, {2, 50}, {7, 30}, {20, 10}, {20, 40}, {64, 3}, {64, 20}};
+
+TEST(Search, TraversalsVisitAsThePeerDoes) {
+  searches::workspace_type work{capacity};
+  key_queue visited{capacity};
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      std::mt19937 random{seed};
+      twin g{random, shape.vertices, shape.density_percent, false};
+      const std::size_t start = random() % shape.vertices;
+      SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed << ", from " << start);
+
+      std::vector<int> peer_order;
+      std::vector<boost::default_color_type> colours(shape.vertices);
+      boost::breadth_first_search(g.theirs, start,
+                                  boost::visitor(discovery_recorder{{}, &peer_order})
+                                      .color_map(boost::make_iterator_property_map(
+                                          colours.begin(), boost::get(boost::vertex_index, g.theirs))));
+      searches::breadth_first(g.ours, postcode(start), work, visited);
+      EXPECT_EQ(drain(visited), peer_order) << "breadth first";
+      // Exactly the visited vertices are left marked.
+      for (std::size_t i = 0; i < shape.vertices; ++i) {
+        EXPECT_EQ(g.ours.marked(postcode(i)), colours[i] != boost::white_color) << i;
+      }
+
+      peer_order.clear();
+      std::vector<boost::default_color_type> dfs_colours(shape.vertices, boost::white_color);
+      boost::depth_first_visit(
+          g.theirs, start, dfs_recorder{{}, &peer_order},
+          boost::make_iterator_property_map(dfs_colours.begin(), boost::get(boost::vertex_index, g.theirs)));
+      std::vector<int> ours;
+      searches::depth_first(g.ours, postcode(start), work, [&](int key) { ours.push_back(key); });
+      EXPECT_EQ(ours, peer_order) << "depth first";
+
+      // Reachability and a fewest-edges path, against the peer's BFS levels.
+      std::vector<int> levels(shape.vertices, -1);
+      levels[start] = 0;
+      std::vector<std::size_t> frontier{start};
+      while (!frontier.empty()) {
+        std::vector<std::size_t> next;
+        for (const std::size_t u : frontier) {
+          for (std::size_t v = 0; v < shape.vertices; ++v) {
+            if (boost::edge(u, v, g.theirs).second && levels[v] < 0) {
+              levels[v] = levels[u] + 1;
+              next.push_back(v);
+            }
+          }
+        }
+        frontier = next;
+      }
+      const std::size_t target = random() % shape.vertices;
+      EXPECT_EQ(searches::reachable(g.ours, postcode(start), postcode(target), work), levels[target] >= 0);
+      key_queue path{capacity};
+      const bool found = searches::find_path(g.ours, postcode(start), postcode(target), work, path);
+      ASSERT_EQ(found, levels[target] >= 0);
+      const std::vector<int> route = drain(path);
+      if (found) {
+        ASSERT_EQ(route.size(), static_cast<std::size_t>(levels[target]) + 1) << "fewest edges";
+        EXPECT_EQ(route.front(), postcode(start));
+        EXPECT_EQ(route.back(), postcode(target));
+        for (std::size_t i = 1; i < route.size(); ++i) {
+          EXPECT_TRUE(g.ours.edge_defined({route[i - 1], route[i]}));
+        }
+      }
+    }
+  }
+}
+
+TEST(Search, ShortestPathsMatchThePeer) {
+  searches::workspace_type work{capacity};
+  key_queue route{capacity};
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 100; seed < 120; ++seed) {
+      std::mt19937 random{seed};
+      twin g{random, shape.vertices, shape.density_percent, false};
+      const std::size_t start = random() % shape.vertices;
+      SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed << ", from " << start);
+      std::vector<int> distances(shape.vertices);
+      std::vector<peer_vertex> parents(shape.vertices);
+      boost::dijkstra_shortest_paths(
+          g.theirs, start,
+          boost::distance_map(
+              boost::make_iterator_property_map(distances.begin(), boost::get(boost::vertex_index, g.theirs)))
+              .predecessor_map(boost::make_iterator_property_map(parents.begin(),
+                                                                 boost::get(boost::vertex_index, g.theirs))));
+      searches::shortest_paths(g.ours, postcode(start), work);
+      for (std::size_t v = 0; v < shape.vertices; ++v) {
+        const std::optional<int> ours = searches::distance_to(g.ours, work, postcode(v));
+        const bool reached = distances[v] != std::numeric_limits<int>::max();
+        ASSERT_EQ(ours.has_value(), reached) << "vertex " << v;
+        EXPECT_EQ(g.ours.marked(postcode(v)), reached) << "settled vertices are marked";
+        if (!reached) {
+          EXPECT_FALSE(searches::route_to(g.ours, work, postcode(v), route));
+          continue;
+        }
+        EXPECT_EQ(*ours, distances[v]) << "vertex " << v;
+        ASSERT_TRUE(searches::route_to(g.ours, work, postcode(v), route));
+        const std::vector<int> keys = drain(route);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.front(), postcode(start));
+        EXPECT_EQ(keys.back(), postcode(v));
+        int length = 0;
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+          length += g.ours.weight_of({keys[i - 1], keys[i]});
+        }
+        EXPECT_EQ(length, distances[v]) << "the route is as long as the distance";
+      }
+    }
+  }
+}
+
+TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
+  searches::workspace_type work{capacity};
+  key_queue order{capacity};
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 200; seed < 220; ++seed) {
+      std::mt19937 random{seed};
+      const bool dag = seed % 2 == 0;
+      twin g{random, shape.vertices, shape.density_percent, dag};
+      SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed);
+      bool peer_cycle = false;
+      std::vector<peer_vertex> peer_order;
+      try {
+        boost::topological_sort(g.theirs, std::back_inserter(peer_order));
+      } catch (const boost::not_a_dag&) {
+        peer_cycle = true;
+      }
+      EXPECT_TRUE(!dag || !peer_cycle);
+      try {
+        searches::topological_order(g.ours, work, order);
+        EXPECT_FALSE(peer_cycle) << "the peer found a cycle";
+        const std::vector<int> keys = drain(order);
+        ASSERT_EQ(keys.size(), shape.vertices);
+        std::map<int, std::size_t> place;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          place[keys[i]] = i;
+        }
+        ASSERT_EQ(place.size(), shape.vertices) << "every vertex once";
+        for (std::size_t u = 0; u < shape.vertices; ++u) {
+          for (std::size_t v = 0; v < shape.vertices; ++v) {
+            if (boost::edge(u, v, g.theirs).second) {
+              EXPECT_LT(place[postcode(u)], place[postcode(v)]) << u << " -> " << v;
+            }
+          }
+        }
+      } catch (const searches::cycle_error& raised) {
+        EXPECT_TRUE(peer_cycle) << "the peer found none";
+        EXPECT_TRUE(drain(order).empty());
+        // The key named lies on a cycle: it reaches itself through an edge.
+        const std::string message{raised.message()};
+        const int key = std::stoi(message.substr(message.rfind(' ') + 1));
+        bool on_cycle = false;
+        key_queue successors{capacity};
+        g.ours.get_adjacent_vertices(key, successors);
+        for (const int next : drain(successors)) {
+          on_cycle = on_cycle || searches::reachable(g.ours, next, key, work);
+        }
+        EXPECT_TRUE(on_cycle) << message;
+      }
+    }
+  }
+}
+
+// Every error is raised before anything changes: the marks stay as they were.
+TEST(Search, ErrorsChangeNothing) {
+  std::mt19937 random{7};
+  twin g{random, 10, 30, false};
+  g.ours.clear_all_marks();
+  g.ours.mark_vertex(postcode(3));
+  const std::vector<bool> before = marks_of(g.ours, 10);
+  searches::workspace_type small{9};
+  searches::workspace_type work{capacity};
+  key_queue short_queue{9};
+  key_queue queue{capacity};
+  roads::graph_type negative{4};
+  negative.add_vertex({1, "a"});
+  negative.add_vertex({2, "b"});
+  negative.add_edge({1, 2}, -1);
+  negative.mark_vertex(2);
+  struct misuse {
+    const char* what;
+    std::function<void()> call;
+    const char* full_name;
+  };
+  const std::vector<misuse> cases{
+      {"workspace too small", [&] { searches::breadth_first(g.ours, postcode(0), small, queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"result queue too small", [&] { searches::depth_first(g.ours, postcode(0), work, short_queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"absent start", [&] { searches::shortest_paths(g.ours, 5, work); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"absent target", [&] { (void)searches::reachable(g.ours, postcode(0), 5, work); },
+       "TEST.ROADS.VERTEX_ERROR"},
+      {"topological, small workspace", [&] { searches::topological_order(g.ours, small, queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"negative weight", [&] { searches::shortest_paths(negative, 1, work); }, "TEST.SEARCH.WEIGHT_ERROR"},
+  };
+  for (const misuse& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const korvant::error& raised) {
+      EXPECT_STREQ(raised.full_name(), c.full_name);
+    }
+    EXPECT_EQ(marks_of(g.ours, 10), before);
+    EXPECT_TRUE(negative.marked(2));
+    EXPECT_FALSE(negative.marked(1));
+  }
+}
+
+// A sum outside the weight type's range is that type's own range error: a
+// checked type's, or a plain integer's constraint_error.
+int same(int v) { return v; }
+template <typename Weight>
+void sum_out_of_range(Weight long_leg) {
+  using short_roads = korvant::graph<int, int, Weight, same, korvant::instance{"TEST.SHORT"}>;
+  using short_search = korvant::search<short_roads>;
+  typename short_roads::graph_type g{3};
+  for (int v = 1; v <= 3; ++v) {
+    g.add_vertex(v);
+  }
+  g.add_edge({1, 2}, long_leg);
+  g.add_edge({2, 3}, long_leg);
+  typename short_search::workspace_type work{3};
+  EXPECT_THROW(short_search::shortest_paths(g, 1, work), korvant::constraint_error);
+  g.add_edge({2, 3}, 0);
+  EXPECT_NO_THROW(short_search::shortest_paths(g, 1, work));
+  EXPECT_EQ(short_search::distance_to(g, work, 3), std::optional<Weight>{long_leg});
+}
+
+TEST(Search, SumsOutsideTheWeightRangeAreRangeErrors) {
+  sum_out_of_range<korvant::ranged<std::int32_t, 0, 1000>>(600);
+  sum_out_of_range<int>(std::numeric_limits<int>::max() / 2 + 1);
+}
+
+} // namespace
