@@ -237,67 +237,69 @@ struct search {
     return true;
   }
 
-  // Single-source shortest paths by weight from `from`, by the array form of
-  // Dijkstra's method (the graph is a matrix: each round takes the nearest
-  // unsettled vertex, lowest slot first among equals, and relaxes its row).
-  // The result stays in work for distance_to and route_to. Marks: clears
-  // every mark, then marks each vertex as its distance is settled; afterwards
-  // exactly the reachable vertices are marked. Raises vertex_error when
-  // `from` is absent, capacity_error as breadth_first, weight_error when any
-  // edge of the graph has a negative weight (checked first), and the weight
-  // type's own range error when a sum of weights leaves its range. Cost:
-  // one matrix pass to check the weights, then one row and one scan of the
-  // slots per reachable vertex.
+  // Single-source shortest paths by weight from `from`, by Dijkstra's method
+  // over the matrix: each round settles the nearest vertex not yet settled
+  // (lowest slot first among equals), kept in a heap in the workspace, and
+  // relaxes its row. The result stays in work for distance_to and route_to. Marks: at
+  // the end, exactly the reachable vertices are marked (the settled set is
+  // kept in work while the search runs, so an error leaves the marks as they
+  // were). Raises vertex_error when `from` is absent, capacity_error as
+  // breadth_first, weight_error when an edge out of a reachable vertex has a
+  // negative weight, and the weight type's own range error when a sum of
+  // weights leaves its range. Cost: per reachable vertex, one matrix row and
+  // a heap step of log(vertices).
   static void shortest_paths(graph_type& g, const key_type& from,
                              workspace_type& work) requires path_weight<weight_type> {
     const weight_type zero(0);
     const std::size_t count = access::count(g);
     const std::size_t start = present(g, from);
     require_workspace(g, work);
-    for (std::size_t row = 0; row < count; ++row) {
-      for (std::size_t to = 0; to < count; ++to) {
-        if (access::has_edge(g, row, to) && access::weight(g, row, to) < zero) {
-          raise(weight_error());
-        }
-      }
+    work.paths_ = false;
+    // step_: 0 not reached, settled once done, else the place in the heap of
+    // reached vertices (order_) plus one.
+    constexpr std::uint32_t settled_mark = workspace_type::none;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      work.parent_[slot] = workspace_type::none;
+      work.step_[slot] = 0;
     }
-    begin(g, from, work);
-    // order_ holds the vertices with a tentative distance; the settled ones
-    // are marked. The start was marked by begin: it is settled at zero.
+    work.source_ = start;
     work.distance_[start].store(zero);
-    work.paths_ = true;
-    std::size_t settled = start;
-    for (;;) {
+    work.step_[start] = settled_mark;
+    heap frontier{work};
+    for (std::size_t settled = start;;) {
       const weight_type base = work.distance_[settled].load();
       for (std::size_t to = 0; to < count; ++to) {
-        if (!access::has_edge(g, settled, to) || access::marked(g, to)) {
+        if (!access::has_edge(g, settled, to)) {
           continue;
         }
-        const weight_type through = detail::add_weights(base, access::weight(g, settled, to), here());
-        if (work.parent_[to] == workspace_type::none && to != start) {
-          work.order_[work.reached_++] = static_cast<std::uint32_t>(to);
-        } else if (!(through < work.distance_[to].load())) {
+        const weight_type& weight = access::weight(g, settled, to);
+        if (weight < zero) {
+          raise(weight_error());
+        }
+        if (work.step_[to] == settled_mark) {
+          continue;
+        }
+        const weight_type through = detail::add_weights(base, weight, here());
+        if (work.step_[to] != 0 && !(through < work.distance_[to].load())) {
           continue;
         }
         work.distance_[to].store(through);
         work.parent_[to] = static_cast<std::uint32_t>(settled);
+        frontier.push_or_raise(to);
       }
-      // The nearest vertex not yet settled, lowest slot first among equals.
-      std::size_t nearest = count;
-      for (std::size_t i = 1; i < work.reached_; ++i) {
-        const std::size_t slot = work.order_[i];
-        if (!access::marked(g, slot) &&
-            (nearest == count || work.distance_[slot].load() < work.distance_[nearest].load() ||
-             (!(work.distance_[nearest].load() < work.distance_[slot].load()) && slot < nearest))) {
-          nearest = slot;
-        }
+      if (frontier.empty()) {
+        break;
       }
-      if (nearest == count) {
-        return;
-      }
-      access::mark(g, nearest);
-      settled = nearest;
+      settled = frontier.pop();
+      work.step_[settled] = settled_mark;
     }
+    g.clear_all_marks();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      if (work.step_[slot] == settled_mark) {
+        access::mark(g, slot);
+      }
+    }
+    work.paths_ = true;
   }
 
   // After shortest_paths on g with work, while g has gained no vertex: the
@@ -383,6 +385,69 @@ struct search {
 
 private:
   using access = detail::graph_access<Graph>;
+
+  // The reached vertices not yet settled, as a binary heap in order_ by
+  // distance, lowest slot first among equals; step_ holds each one's place
+  // plus one, so that a shorter distance moves it up where it is.
+  class heap {
+  public:
+    explicit heap(workspace_type& work) noexcept : work_(work) {}
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+
+    void push_or_raise(std::size_t slot) noexcept {
+      std::size_t at = work_.step_[slot];
+      if (at == 0) {
+        at = ++size_;
+        work_.order_[at - 1] = static_cast<std::uint32_t>(slot);
+      }
+      rise(at - 1);
+    }
+    std::size_t pop() noexcept {
+      const std::size_t top = work_.order_[0];
+      place(0, work_.order_[--size_]);
+      sink(0);
+      return top;
+    }
+
+  private:
+    [[nodiscard]] bool before(std::size_t a, std::size_t b) const noexcept {
+      const weight_type& da = work_.distance_[a].load();
+      const weight_type& db = work_.distance_[b].load();
+      return da < db || (!(db < da) && a < b);
+    }
+    void place(std::size_t at, std::size_t slot) noexcept {
+      work_.order_[at] = static_cast<std::uint32_t>(slot);
+      work_.step_[slot] = static_cast<std::uint32_t>(at + 1);
+    }
+    void rise(std::size_t at) noexcept {
+      const std::size_t slot = work_.order_[at];
+      while (at > 0 && before(slot, work_.order_[(at - 1) / 2])) {
+        place(at, work_.order_[(at - 1) / 2]);
+        at = (at - 1) / 2;
+      }
+      place(at, slot);
+    }
+    void sink(std::size_t at) noexcept {
+      if (size_ == 0) {
+        return;
+      }
+      const std::size_t slot = work_.order_[at];
+      for (std::size_t child = 2 * at + 1; child < size_; child = 2 * at + 1) {
+        if (child + 1 < size_ && before(work_.order_[child + 1], work_.order_[child])) {
+          ++child;
+        }
+        if (!before(work_.order_[child], slot)) {
+          break;
+        }
+        place(at, work_.order_[child]);
+        at = child;
+      }
+      place(at, slot);
+    }
+
+    workspace_type& work_;
+    std::size_t size_ = 0;
+  };
 
   static source_place here(source_place where = source_place::current()) noexcept { return where; }
 
