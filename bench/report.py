@@ -126,6 +126,12 @@ def main():
     for size in (256, 2048):
         print(f"\nGraph, {size} vertices (per operation):\n")
         print(graph_table(results, graph_ops, size))
+    print("\nSearches (per search):\n")
+    print(table(results, {"search_breadth_first": "korvant_search", "search_shortest_paths": "korvant_search"},
+                ["boost_search"], 20))
+    for size in (256, 2048):
+        print(table(results, {"search_breadth_first": "korvant_search", "search_shortest_paths": "korvant_search"},
+                    ["boost_search"], size))
     plot(results, sys.argv[2])
 
 

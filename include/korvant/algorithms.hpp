@@ -11,6 +11,7 @@
 
 #include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/graph_access.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
 #include <korvant/graph.hpp>
@@ -18,34 +19,6 @@
 
 namespace korvant {
 namespace detail {
-
-template <typename Graph>
-struct graph_access {
-  using graph_type = typename Graph::graph_type;
-  using key_type = typename Graph::key_type;
-
-  static std::size_t count(const graph_type& g) noexcept { return g.num_vertices_; }
-  // The slot of key, or count(g) when no vertex has it.
-  static std::size_t slot_of(const graph_type& g, const key_type& key) {
-    const auto at = g.find(key);
-    return at.present ? at.slot : g.num_vertices_;
-  }
-  static bool has_edge(const graph_type& g, std::size_t from, std::size_t to) noexcept {
-    return g.cell(from, to).defined();
-  }
-  static const typename Graph::weight_type& weight(const graph_type& g, std::size_t from,
-                                                   std::size_t to) noexcept {
-    return g.cell(from, to).weight();
-  }
-  static key_type key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
-  static bool marked(const graph_type& g, std::size_t slot) noexcept { return g.marks_[slot]; }
-  static void mark(graph_type& g, std::size_t slot) noexcept { g.marks_[slot] = true; }
-};
-
-template <typename T>
-struct is_ranged : std::false_type {};
-template <typename Rep, Rep First, Rep Last>
-struct is_ranged<ranged<Rep, First, Last>> : std::true_type {};
 
 // a + b, or the weight type's own range error: a checked type's
 // constraint_error when the sum leaves its range, and for a plain integer one

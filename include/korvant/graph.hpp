@@ -117,6 +117,9 @@ struct graph {
 
   class graph_type {
   public:
+    // The instance this class belongs to, for functions over any graph.
+    using unit_type = graph;
+
     // Room for max_vertices vertices and max_vertices² edge cells (and, with
     // indexed_lookup, their keys and a table of twice as many entries), taken
     // here from resource and never resized. A max_vertices below 1 is a

@@ -4,7 +4,8 @@
 #include <concepts> // std::integral
 #include <cstdint>  // std::int32_t
 #include <limits>
-#include <utility> // std::in_range, std::cmp_less
+#include <type_traits> // std::false_type
+#include <utility>     // std::in_range, std::cmp_less
 
 #include <korvant/error.hpp>
 
@@ -42,6 +43,13 @@ private:
 
   Rep value_ = First;
 };
+
+namespace detail {
+template <typename T>
+struct is_ranged : std::false_type {};
+template <typename Rep, Rep First, Rep Last>
+struct is_ranged<ranged<Rep, First, Last>> : std::true_type {};
+} // namespace detail
 
 // The counts and sizes of the containers: 32-bit, as their users declare them.
 using natural = ranged<std::int32_t, 0, std::numeric_limits<std::int32_t>::max()>;

@@ -1,0 +1,35 @@
+// korvant - what the searches and the picture of a graph read of it, by slot
+#pragma once
+
+#include <cstddef> // std::size_t
+
+#include <korvant/graph.hpp>
+
+namespace korvant::detail {
+
+// The graph's friend: slots, cells and marks by slot number, beyond what the
+// graph's operations give by key.
+template <typename Graph>
+struct graph_access {
+  using graph_type = typename Graph::graph_type;
+  using key_type = typename Graph::key_type;
+
+  static std::size_t count(const graph_type& g) noexcept { return g.num_vertices_; }
+  // The slot of key, or count(g) when no vertex has it.
+  static std::size_t slot_of(const graph_type& g, const key_type& key) {
+    const auto at = g.find(key);
+    return at.present ? at.slot : g.num_vertices_;
+  }
+  static bool has_edge(const graph_type& g, std::size_t from, std::size_t to) noexcept {
+    return g.cell(from, to).defined();
+  }
+  static const typename Graph::weight_type& weight(const graph_type& g, std::size_t from,
+                                                   std::size_t to) noexcept {
+    return g.cell(from, to).weight();
+  }
+  static key_type key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
+  static bool marked(const graph_type& g, std::size_t slot) noexcept { return g.marks_[slot]; }
+  static void mark(graph_type& g, std::size_t slot) noexcept { g.marks_[slot] = true; }
+};
+
+} // namespace korvant::detail

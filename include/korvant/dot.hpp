@@ -1,0 +1,127 @@
+// korvant - a picture of a graph: the graph written in Graphviz's DOT language
+#pragma once
+
+#include <charconv> // std::to_chars
+#include <concepts>
+#include <cstddef> // std::size_t
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include <korvant/detail/bounded_text.hpp>
+#include <korvant/detail/graph_access.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/ranged.hpp>
+#include <korvant/text_io.hpp>
+
+namespace korvant {
+namespace detail {
+
+// A weight as its label: a number, checked or plain.
+template <typename Weight>
+bounded_text<40> weight_label(const Weight& weight) {
+  bounded_text<40> text;
+  if constexpr (is_ranged<Weight>::value) {
+    text.append_number(weight.value());
+  } else if constexpr (std::is_integral_v<Weight>) {
+    text.append_number(+weight);
+  } else {
+    char digits[40];
+    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, weight);
+    text.append(failed == std::errc{} ? std::string_view{digits, static_cast<std::size_t>(end - digits)}
+                                      : "?");
+  }
+  return text;
+}
+
+// text as a DOT string: in quotes, with quotes and backslashes escaped.
+inline void put_quoted(file_type& file, std::string_view text) {
+  put(file, "\"");
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' || text[i] == '\\') {
+      put(file, text.substr(from, i - from));
+      put(file, "\\");
+      from = i;
+    }
+  }
+  put(file, text.substr(from));
+  put(file, "\"");
+}
+
+} // namespace detail
+
+// Writes graph g to file in Graphviz's DOT language: a digraph called title,
+// one node per vertex in slot order, named by name_of(key) (anything that
+// converts to std::string_view), and one arrow per edge, labelled with its
+// weight (integers, checked or plain, and floating-point weights). The
+// vertices and the edges between consecutive keys of route are highlighted.
+// Raises what writing raises; reads the graph only.
+//
+//   korvant::write_dot(out, network, [](int id) { return names[id]; }, "network", route_keys);
+template <typename GraphType, typename NameOf>
+requires std::convertible_to<
+    std::invoke_result_t<const NameOf&, const typename GraphType::unit_type::key_type&>, std::string_view>
+void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::string_view title = "graph",
+               std::span<const typename GraphType::unit_type::key_type> route = {}) {
+  using graph = typename GraphType::unit_type;
+  using access = detail::graph_access<graph>;
+  const std::size_t count = access::count(g);
+  const auto name = [&](std::size_t slot) { return std::string_view{name_of(access::key(g, slot))}; };
+  const auto on_route = [&](std::size_t slot) {
+    for (const auto& key : route) {
+      if (key == access::key(g, slot)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto route_edge = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = 1; i < route.size(); ++i) {
+      if (route[i - 1] == access::key(g, from) && route[i] == access::key(g, to)) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  put(file, "digraph ");
+  detail::put_quoted(file, title);
+  put(file, " {");
+  new_line(file);
+  put(file, "  node [shape=box, style=rounded, fontname=\"Helvetica\"];");
+  new_line(file);
+  put(file, "  edge [fontname=\"Helvetica\", fontsize=10];");
+  new_line(file);
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    put(file, "  ");
+    detail::put_quoted(file, name(slot));
+    if (on_route(slot)) {
+      put(file, R"( [style="rounded,filled", fillcolor="#ffd8a8"])");
+    }
+    put(file, ";");
+    new_line(file);
+  }
+  for (std::size_t from = 0; from < count; ++from) {
+    for (std::size_t to = 0; to < count; ++to) {
+      if (!access::has_edge(g, from, to)) {
+        continue;
+      }
+      put(file, "  ");
+      detail::put_quoted(file, name(from));
+      put(file, " -> ");
+      detail::put_quoted(file, name(to));
+      put(file, " [label=");
+      detail::put_quoted(file, detail::weight_label(access::weight(g, from, to)).view());
+      if (route_edge(from, to)) {
+        put(file, R"(, color="#d9480f", fontcolor="#d9480f", penwidth=2.5)");
+      }
+      put(file, "];");
+      new_line(file);
+    }
+  }
+  put(file, "}");
+  new_line(file);
+}
+
+} // namespace korvant
