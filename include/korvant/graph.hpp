@@ -67,6 +67,14 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
 } // namespace detail
 
 namespace detail {
+// Built for size (-Os), the graph's loops over slots and rows take one at a
+// time: the four-at-a-time rounds that save time cost code.
+#if defined(__OPTIMIZE_SIZE__)
+inline constexpr bool compact_code = true;
+#else
+inline constexpr bool compact_code = false;
+#endif
+
 // What the searches of algorithms.hpp read of a graph beyond its operations:
 // slots, cells and marks by slot number.
 template <typename Graph>
@@ -205,17 +213,20 @@ struct graph {
         raise(vertex_error());
       }
       adj_keys.clear();
-      // Most cells of a row are empty: test four a round, and list the few
-      // that are not in slot order.
       const edge_rec* const row = &cell(from.slot, 0);
       std::size_t to = 0;
-      for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; to < whole_rounds; to += 4) {
-        if (!(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() || row[to + 3].defined())) {
-          continue;
-        }
-        for (std::size_t each = to; each < to + 4; ++each) {
-          if (row[each].defined()) {
-            adj_keys.enqueue(key_at(each));
+      if constexpr (!detail::compact_code) {
+        // Most cells of a row are empty: test four a round, and list the few
+        // that are not in slot order.
+        for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; to < whole_rounds; to += 4) {
+          if (!(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() ||
+                row[to + 3].defined())) {
+            continue;
+          }
+          for (std::size_t each = to; each < to + 4; ++each) {
+            if (row[each].defined()) {
+              adj_keys.enqueue(key_at(each));
+            }
           }
         }
       }
@@ -440,8 +451,8 @@ struct graph {
     // with one loop test for the four.
     [[nodiscard]] std::size_t scan(const Key& key) const {
       std::size_t slot = 0;
-      for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; slot < whole_rounds;
-           slot += 4) {
+      for (const std::size_t whole_rounds = detail::compact_code ? 0 : num_vertices_ - num_vertices_ % 4;
+           slot < whole_rounds; slot += 4) {
         if (key_at(slot) == key) {
           return slot;
         }
