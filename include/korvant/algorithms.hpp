@@ -128,16 +128,10 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static void breadth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
     begin(g, from, work);
-    std::size_t next = 0;
-    while (next < work.reached_) {
-      const std::size_t slot = work.order_[next++];
+    explore_breadth_first(g, work, [&](std::size_t slot) {
       visit(access::key(g, slot));
-      for (std::size_t to = 0; to < access::count(g); ++to) {
-        if (access::has_edge(g, slot, to) && !access::marked(g, to)) {
-          reach(g, work, to, slot);
-        }
-      }
-    }
+      return false;
+    });
   }
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
@@ -471,11 +465,14 @@ private:
     work.order_[work.reached_++] = static_cast<std::uint32_t>(slot);
   }
 
-  // Breadth first from the search begun, until target is reached.
-  static bool reach_target(graph_type& g, workspace_type& work, std::size_t target) {
+  // Carries on the search begun, breadth first: takes each reached vertex in
+  // turn, stopping there when stop(slot) says so, else reaching its unmarked
+  // successors. Whether it stopped.
+  template <typename Stop>
+  static bool explore_breadth_first(graph_type& g, workspace_type& work, Stop stop) {
     for (std::size_t next = 0; next < work.reached_; ++next) {
       const std::size_t slot = work.order_[next];
-      if (slot == target) {
+      if (stop(slot)) {
         return true;
       }
       for (std::size_t to = 0; to < access::count(g); ++to) {
@@ -485,6 +482,11 @@ private:
       }
     }
     return false;
+  }
+
+  // Breadth first from the search begun, until target is reached.
+  static bool reach_target(graph_type& g, workspace_type& work, std::size_t target) {
+    return explore_breadth_first(g, work, [target](std::size_t slot) { return slot == target; });
   }
 
   // The route from the search's start to target, by the parents: walked back

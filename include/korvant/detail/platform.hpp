@@ -19,8 +19,22 @@
 //                                             a size limit fails instead of
 //                                             killing the process
 //   standard_input, standard_output, standard_error: their descriptors
+#include <cstring> // std::strerror
+
 #if defined(_WIN32)
 #include <korvant/detail/platform_windows.hpp>
 #else
 #include <korvant/detail/platform_posix.hpp>
 #endif
+
+namespace korvant::detail::platform {
+
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+inline const char* describe(int failure) noexcept {
+  return failure < 0 ? "no progress" : std::strerror(failure);
+}
+
+} // namespace korvant::detail::platform

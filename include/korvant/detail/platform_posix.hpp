@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal> // std::signal, SIGPIPE, SIGXFSZ
 #include <cstddef> // std::size_t
-#include <cstring> // std::strerror
 #include <string_view>
 
 #include <fcntl.h>   // ::open
@@ -13,10 +12,6 @@
 #include <unistd.h>  // ::read, ::write, ::close
 
 namespace korvant::detail::platform {
-
-inline constexpr int standard_input = 0;
-inline constexpr int standard_output = 1;
-inline constexpr int standard_error = 2;
 
 inline int open_file(const char* name, bool for_writing, int& descriptor) noexcept {
   const int flags = for_writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
@@ -111,10 +106,6 @@ inline int read_some(int descriptor, char* data, std::size_t size, std::size_t& 
   }
   count = static_cast<std::size_t>(got);
   return 0;
-}
-
-inline const char* describe(int failure) noexcept {
-  return failure < 0 ? "no progress" : std::strerror(failure);
 }
 
 inline void keep_failed_writes_reportable() noexcept {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <climits> // INT_MAX
 #include <cstddef> // std::size_t
-#include <cstring> // std::strerror, std::memcpy
+#include <cstring> // std::memcpy
 #include <string_view>
 
 #include <fcntl.h>    // _O_* flags
@@ -16,9 +16,6 @@ namespace korvant::detail::platform {
 // The run-time's descriptors for the standard streams start in text mode, so
 // a line feed written to them arrives as CR LF; files opened by name are
 // opened in text mode too.
-inline constexpr int standard_input = 0;
-inline constexpr int standard_output = 1;
-inline constexpr int standard_error = 2;
 
 inline int open_file(const char* name, bool for_writing, int& descriptor) noexcept {
   const int flags = for_writing ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDONLY;
@@ -67,10 +64,6 @@ inline int read_some(int descriptor, char* data, std::size_t size, std::size_t& 
   }
   count = static_cast<std::size_t>(got);
   return 0;
-}
-
-inline const char* describe(int failure) noexcept {
-  return failure < 0 ? "no progress" : std::strerror(failure);
 }
 
 // No signal kills a Windows process for writing to a closed pipe or past a
