@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,6 @@ struct dfs_recorder : boost::default_dfs_visitor {
   std::vector<int>* order;
   void discover_vertex(peer_vertex v, const peer_graph&) const { order->push_back(postcode(v)); }
 };
-
-std::vector<bool> marks_of(const roads::graph_type& g, std::size_t n) {
-  std::vector<bool> marks;
-  for (std::size_t i = 0; i < n; ++i) {
-    marks.push_back(g.marked(postcode(i)));
-  }
-  return marks;
-}
 
 struct graph_shape {
   std::size_t vertices;
@@ -260,76 +253,153 @@ TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
   }
 }
 
-// Every error is raised before anything changes: the marks stay as they were.
-TEST(Search, ErrorsChangeNothing) {
-  std::mt19937 random{7};
-  twin g{random, 10, 30, false};
-  g.ours.clear_all_marks();
-  g.ours.mark_vertex(postcode(3));
-  const std::vector<bool> before = marks_of(g.ours, 10);
-  searches::workspace_type small{9};
+// A search that fails changes nothing: not the marks, not the caller's
+// queues, not the last shortest paths kept in the workspace. The graph has a
+// negative edge out of 3 and a cycle 2 <-> 4; its earlier shortest paths are
+// from 1, and only 3 is marked.
+struct failing_search {
+  const char* what;
+  std::function<void()> call;
+  const char* full_name; // nullptr: the caller's own exception, from visit
+};
+
+TEST(Search, FailuresChangeNothing) {
+  roads::graph_type g{capacity};
+  for (int key = 1; key <= 4; ++key) {
+    g.add_vertex({key, "town"});
+  }
+  g.add_edge({1, 2}, 5);
+  g.add_edge({3, 1}, -1);
+  g.add_edge({2, 4}, 1);
+  g.add_edge({4, 2}, 1);
   searches::workspace_type work{capacity};
-  key_queue short_queue{9};
+  searches::workspace_type small{2};
+  searches::shortest_paths(g, 1, work);
+  g.clear_all_marks();
+  g.mark_vertex(3);
   key_queue queue{capacity};
-  roads::graph_type negative{4};
-  negative.add_vertex({1, "a"});
-  negative.add_vertex({2, "b"});
-  negative.add_edge({1, 2}, -1);
-  negative.mark_vertex(2);
-  struct misuse {
-    const char* what;
-    std::function<void()> call;
-    const char* full_name;
+  key_queue short_queue{2};
+  queue.enqueue(7);
+  short_queue.enqueue(7);
+  const auto snapshot = [&] {
+    std::vector<std::string> state;
+    for (int key = 1; key <= 4; ++key) {
+      const std::optional<int> far = searches::distance_to(g, work, key);
+      state.push_back(std::to_string(key) + (g.marked(key) ? " marked" : "") + " at " +
+                      (far ? std::to_string(*far) : "-"));
+    }
+    for (key_queue* q : {&queue, &short_queue}) {
+      const std::vector<int> held = drain(*q);
+      for (const int key : held) {
+        q->enqueue(key);
+        state.push_back("queue holds " + std::to_string(key));
+      }
+    }
+    return state;
   };
-  const std::vector<misuse> cases{
-      {"workspace too small", [&] { searches::breadth_first(g.ours, postcode(0), small, queue); },
-       "TEST.SEARCH.CAPACITY_ERROR"},
-      {"result queue too small", [&] { searches::depth_first(g.ours, postcode(0), work, short_queue); },
-       "TEST.SEARCH.CAPACITY_ERROR"},
-      {"absent start", [&] { searches::shortest_paths(g.ours, 5, work); }, "TEST.ROADS.VERTEX_ERROR"},
-      {"absent target", [&] { (void)searches::reachable(g.ours, postcode(0), 5, work); },
+  const std::vector<std::string> before = snapshot();
+  ASSERT_THAT(before, testing::ElementsAre("1 at 0", "2 at 5", "3 marked at -", "4 at 6", "queue holds 7",
+                                           "queue holds 7"));
+  const auto throw_on_2 = [](int key) {
+    if (key == 2) {
+      throw std::runtime_error("visit refuses 2");
+    }
+  };
+  const std::vector<failing_search> cases{
+      {"breadth first, absent start", [&] { searches::breadth_first(g, 9, work, queue); },
        "TEST.ROADS.VERTEX_ERROR"},
-      {"topological, small workspace", [&] { searches::topological_order(g.ours, small, queue); },
+      {"depth first, absent start", [&] { searches::depth_first(g, 9, work, queue); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"breadth first, small workspace", [&] { searches::breadth_first(g, 1, small, queue); },
        "TEST.SEARCH.CAPACITY_ERROR"},
-      {"negative weight", [&] { searches::shortest_paths(negative, 1, work); }, "TEST.SEARCH.WEIGHT_ERROR"},
+      {"depth first, short result queue", [&] { searches::depth_first(g, 1, work, short_queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"reachable, absent target", [&] { (void)searches::reachable(g, 1, 9, work); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"find_path, short path queue", [&] { (void)searches::find_path(g, 1, 4, work, short_queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"shortest paths, absent start", [&] { searches::shortest_paths(g, 9, work); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"shortest paths, negative weight", [&] { searches::shortest_paths(g, 3, work); },
+       "TEST.SEARCH.WEIGHT_ERROR"},
+      {"shortest paths, small workspace", [&] { searches::shortest_paths(g, 1, small); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"route, short route queue", [&] { (void)searches::route_to(g, work, 4, short_queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"topological order of a cycle", [&] { searches::topological_order(g, work, queue); },
+       "TEST.SEARCH.CYCLE_ERROR"},
+      {"topological order, small workspace", [&] { searches::topological_order(g, small, queue); },
+       "TEST.SEARCH.CAPACITY_ERROR"},
+      {"breadth first, visit throws", [&] { searches::breadth_first(g, 1, work, throw_on_2); }, nullptr},
+      {"depth first, visit throws", [&] { searches::depth_first(g, 1, work, throw_on_2); }, nullptr},
   };
-  for (const misuse& c : cases) {
+  for (const failing_search& c : cases) {
     SCOPED_TRACE(c.what);
     try {
       c.call();
       ADD_FAILURE() << "nothing raised";
     } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.full_name);
+    } catch (const std::runtime_error&) {
+      EXPECT_EQ(c.full_name, nullptr);
     }
-    EXPECT_EQ(marks_of(g.ours, 10), before);
-    EXPECT_TRUE(negative.marked(2));
-    EXPECT_FALSE(negative.marked(1));
+    EXPECT_EQ(snapshot(), before);
   }
 }
 
-// A sum outside the weight type's range is that type's own range error: a
-// checked type's, or a plain integer's constraint_error.
+// The range error is raised exactly when a shortest distance does not fit
+// the weight type, whatever the order in which vertices settle: a longer sum
+// out of range is no distance at all. The error is the type's own (a checked
+// type's, or a plain integer's constraint_error), and it keeps the last
+// shortest paths.
 int same(int v) { return v; }
+struct weighted_edge {
+  int from;
+  int to;
+  int weight;
+};
+struct range_case {
+  const char* what;
+  std::vector<weighted_edge> edges;
+  std::optional<int> distance_to_4; // empty: a range error
+};
+
 template <typename Weight>
-void sum_out_of_range(Weight long_leg) {
+void range_errors_only_for_distances_out_of_range(int scale, const std::vector<range_case>& cases) {
   using short_roads = korvant::graph<int, int, Weight, same, korvant::instance{"TEST.SHORT"}>;
   using short_search = korvant::search<short_roads>;
-  typename short_roads::graph_type g{3};
-  for (int v = 1; v <= 3; ++v) {
-    g.add_vertex(v);
+  for (const range_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    typename short_roads::graph_type g{4};
+    for (int v = 1; v <= 4; ++v) {
+      g.add_vertex(v);
+    }
+    typename short_search::workspace_type work{4};
+    short_search::shortest_paths(g, 1, work);
+    for (const weighted_edge& e : c.edges) {
+      g.add_edge({e.from, e.to}, Weight(e.weight * scale));
+    }
+    if (c.distance_to_4) {
+      ASSERT_NO_THROW(short_search::shortest_paths(g, 1, work));
+      EXPECT_EQ(short_search::distance_to(g, work, 4), std::optional<Weight>(*c.distance_to_4 * scale));
+    } else {
+      EXPECT_THROW(short_search::shortest_paths(g, 1, work), korvant::constraint_error);
+      EXPECT_EQ(short_search::distance_to(g, work, 1), std::optional<Weight>(0)) << "the last result kept";
+      EXPECT_FALSE(short_search::distance_to(g, work, 4).has_value());
+    }
   }
-  g.add_edge({1, 2}, long_leg);
-  g.add_edge({2, 3}, long_leg);
-  typename short_search::workspace_type work{3};
-  EXPECT_THROW(short_search::shortest_paths(g, 1, work), korvant::constraint_error);
-  g.add_edge({2, 3}, 0);
-  EXPECT_NO_THROW(short_search::shortest_paths(g, 1, work));
-  EXPECT_EQ(short_search::distance_to(g, work, 3), std::optional<Weight>{long_leg});
 }
 
-TEST(Search, SumsOutsideTheWeightRangeAreRangeErrors) {
-  sum_out_of_range<korvant::ranged<std::int32_t, 0, 1000>>(600);
-  sum_out_of_range<int>(std::numeric_limits<int>::max() / 2 + 1);
+TEST(Search, RangeErrorsOnlyForDistancesOutOfRange) {
+  // Weights in thousandths of the range: 0 .. 1000.
+  const std::vector<range_case> cases{
+      {"an overflowing sum settled after the short one", {{1, 2, 900}, {1, 3, 10}, {3, 4, 10}, {2, 4, 900}}, 20},
+      {"an overflowing sum before the short one", {{1, 2, 900}, {1, 4, 950}, {2, 4, 900}}, 950},
+      {"a sum out of range into a vertex reached later in range",
+       {{1, 2, 900}, {1, 3, 950}, {2, 3, 900}, {3, 4, 0}}, 950},
+      {"the only route out of range", {{1, 2, 600}, {2, 4, 600}}, std::nullopt},
+      {"out of range beyond a vertex in range", {{1, 2, 500}, {2, 3, 500}, {3, 4, 1}}, std::nullopt},
+  };
+  range_errors_only_for_distances_out_of_range<korvant::ranged<std::int32_t, 0, 1000>>(1, cases);
+  // A plain int: the same shapes at a scale where the thousand is near its end.
+  range_errors_only_for_distances_out_of_range<int>(std::numeric_limits<int>::max() / 1000, cases);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <string>
 
 namespace {
 std::size_t allocations = 0;
@@ -185,42 +186,69 @@ void no_graph_operation_allocates() {
   }
 }
 
-// Every search runs in the workspace made before it, errors included.
-TEST(NoAllocation, Searches) {
-  using searches = korvant::search<indexed_lines, korvant::instance{"ALLOC.SEARCH"}>;
-  indexed_lines::graph_type g{8};
+// Every search runs in the workspace made before it, errors included, and
+// whatever the keys: keys whose copy allocates are handed on by reference.
+// The result queues' slots hold strings once filled, so each call is made
+// once before it is counted (a string assigned over one as long reuses it).
+template <typename Graph, typename KeyOf, typename VertexOf>
+void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
+  using searches = korvant::search<Graph, korvant::instance{"ALLOC.SEARCH"}>;
+  typename Graph::graph_type g{8};
   for (int id = 1; id <= 6; ++id) {
-    g.add_vertex({id, {}});
+    g.add_vertex(vertex_of(id));
   }
   for (int id = 1; id < 6; ++id) {
-    g.add_edge({id, id + 1}, 2);
+    g.add_edge({key_of(id), key_of(id + 1)}, 2);
   }
-  g.add_edge({1, 4}, 5);
-  searches::workspace_type work{8};
-  searches::workspace_type small{2};
-  indexed_lines::key_queue::queue_type out{8};
+  g.add_edge({key_of(1), key_of(4)}, 5);
+  typename searches::workspace_type work{8};
+  typename searches::workspace_type small{2};
+  typename Graph::key_queue::queue_type out{8};
+  const auto first = key_of(1);
+  const auto last = key_of(6);
+  const auto absent = key_of(9);
   int visited = 0;
   const struct {
     const char* what;
     std::function<void()> call;
   } calls[] = {
-      {"breadth_first", [&] { searches::breadth_first(g, 1, work, out); }},
-      {"breadth_first, callable", [&] { searches::breadth_first(g, 1, work, [&](int) { ++visited; }); }},
-      {"depth_first", [&] { searches::depth_first(g, 1, work, out); }},
-      {"reachable", [&] { (void)searches::reachable(g, 1, 6, work); }},
-      {"find_path", [&] { (void)searches::find_path(g, 1, 6, work, out); }},
-      {"shortest_paths", [&] { searches::shortest_paths(g, 1, work); }},
-      {"distance_to", [&] { (void)searches::distance_to(g, work, 6); }},
-      {"route_to", [&] { (void)searches::route_to(g, work, 6, out); }},
+      {"breadth_first", [&] { searches::breadth_first(g, first, work, out); }},
+      {"breadth_first, callable", [&] { searches::breadth_first(g, first, work, [&](const auto&) { ++visited; }); }},
+      {"depth_first", [&] { searches::depth_first(g, first, work, out); }},
+      {"depth_first, callable", [&] { searches::depth_first(g, first, work, [&](const auto&) { ++visited; }); }},
+      {"reachable", [&] { (void)searches::reachable(g, first, last, work); }},
+      {"find_path", [&] { (void)searches::find_path(g, first, last, work, out); }},
+      {"shortest_paths", [&] { searches::shortest_paths(g, first, work); }},
+      {"distance_to", [&] { (void)searches::distance_to(g, work, last); }},
+      {"route_to", [&] { (void)searches::route_to(g, work, last, out); }},
       {"topological_order", [&] { searches::topological_order(g, work, out); }},
-      {"small workspace", [&] { searches::breadth_first(g, 1, small, out); }},
-      {"absent key", [&] { (void)searches::reachable(g, 1, 9, work); }},
+      {"small workspace", [&] { searches::breadth_first(g, first, small, out); }},
+      {"absent key", [&] { (void)searches::reachable(g, first, absent, work); }},
   };
   for (const auto& step : calls) {
+    (void)allocations_in(step.call);
     EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
   }
-  g.add_edge({6, 1}, 1);
+  g.add_edge({last, first}, 1);
   EXPECT_EQ(allocations_in([&] { searches::topological_order(g, work, out); }), 0U) << "a cycle";
+}
+
+// Keys far longer than a string's own small buffer: every copy allocates.
+std::string long_key(int id) { return "a stop whose name is long enough to allocate, number " + std::to_string(id); }
+struct stop {
+  std::string name;
+};
+const std::string& stop_name(const stop& s) { return s.name; }
+std::string stop_name_copy(const stop& s) { return s.name; }
+using stops = korvant::graph<stop, std::string, int, stop_name, korvant::instance{"ALLOC.STOPS"}>;
+using indexed_stops = korvant::graph<stop, std::string, int, stop_name_copy, korvant::instance{"ALLOC.ISTOPS"},
+                                     korvant::indexed_lookup<>>;
+
+TEST(NoAllocation, Searches) {
+  no_search_allocates<indexed_lines>([](int id) { return id; }, [](int id) { return station{id, {}}; });
+  const auto long_stop = [](int id) { return stop{long_key(id)}; };
+  no_search_allocates<stops>(long_key, long_stop);
+  no_search_allocates<indexed_stops>(long_key, long_stop);
 }
 
 TEST(NoAllocation, GraphOperations) { no_graph_operation_allocates<lines>(); }

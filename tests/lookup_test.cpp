@@ -1,12 +1,16 @@
 // The two lookups of the graph agree: long random runs of every operation,
 // errors included, drive a linear and an indexed graph side by side, over a
 // plain key and over one whose hashes collide on purpose.
+#include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <new>
+#include <vector>
 #include <functional>
 #include <optional>
 #include <random>
@@ -206,10 +210,101 @@ TEST(Lookup, ClearForgetsEveryKey) {
   }
 }
 
+// Integer keys in steps, hashed by the identity as std::hash hashes them,
+// spread over the table as random keys do: few comparisons per lookup on
+// average, and no long probe. A stride that shares factors with the table,
+// or that only moves high bits, must not pile keys up on a few homes.
+int comparisons = 0;
+struct counted_int {
+  std::uint64_t value;
+  friend bool operator==(const counted_int& a, const counted_int& b) {
+    ++comparisons;
+    return a.value == b.value;
+  }
+};
+struct identity_hash {
+  std::size_t operator()(const counted_int& key) const { return static_cast<std::size_t>(key.value); }
+};
+counted_int counted_of(const counted_int& v) { return v; }
+using stepped = korvant::graph<counted_int, counted_int, int, counted_of, korvant::instance{"LOOKUP.STEPPED"},
+                               korvant::indexed_lookup<identity_hash>>;
+
+struct probe_cost {
+  double average;
+  int longest;
+};
+template <typename NextKey>
+probe_cost lookup_cost(int count, NextKey next_key) {
+  stepped::graph_type g{count};
+  std::vector<counted_int> keys;
+  for (int i = 0; i < count; ++i) {
+    keys.push_back(next_key(i));
+    g.add_vertex(keys.back());
+  }
+  probe_cost cost{0, 0};
+  for (const counted_int& key : keys) {
+    comparisons = 0;
+    EXPECT_TRUE(g.contains(key));
+    cost.average += comparisons;
+    cost.longest = std::max(cost.longest, comparisons);
+  }
+  cost.average /= count;
+  return cost;
+}
+
+TEST(Lookup, SteppedIntegerKeysSpreadAsRandomOnes) {
+  struct stepping {
+    int count;
+    std::uint64_t stride;
+  };
+  constexpr stepping cases[] = {{2048, 37},          {2048, 1},     {2048, 1024},         {64, 1ULL << 33},
+                                {300, 1000000000},   {1000, 4096},  {4096, 1ULL << 32},   {500, 0x9E3779B97F4A7C15ULL}};
+  for (const stepping& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " keys in steps of " << c.stride);
+    std::mt19937_64 random{static_cast<std::uint64_t>(c.count)};
+    const probe_cost at_random = lookup_cost(c.count, [&](int) { return counted_int{random()}; });
+    const probe_cost stepped_keys = lookup_cost(c.count, [&](int i) {
+      return counted_int{5 + c.stride * static_cast<std::uint64_t>(i)};
+    });
+    EXPECT_LE(stepped_keys.average, at_random.average + 0.5);
+    EXPECT_LE(stepped_keys.longest, 2 * at_random.longest + 2);
+  }
+}
+
+// A count whose storage cannot be counted in a std::size_t is refused as the
+// constructor refuses it, by every storage_bytes, never wrapped round to a
+// small number.
+struct wide_vertex {
+  std::int64_t id;
+  std::int64_t more;
+};
+std::int64_t wide_id(const wide_vertex& v) { return v.id; }
+short short_id(const short& v) { return v; }
+TEST(Lookup, StorageThatCannotBeCountedIsRefused) {
+  using wide = korvant::graph<wide_vertex, std::int64_t, int, wide_id>;
+  using wide_short = korvant::graph<wide_vertex, std::int64_t, short, wide_id>;
+  using shorts_indexed = korvant::graph<short, short, short, short_id, korvant::instance::anonymous("G"),
+                                        korvant::indexed_lookup<>>;
+  using work = korvant::search<plain_linear>::workspace_type;
+  constexpr std::size_t int32_max = 2147483647;
+  const struct {
+    const char* what;
+    std::function<std::size_t()> bytes;
+  } cases[] = {
+      {"indexed graph, largest count", [] { return shorts_indexed::graph_type::storage_bytes(int32_max); }},
+      {"linear graph, 16-byte vertex", [] { return wide_short::graph_type::storage_bytes(int32_max); }},
+      {"linear graph, 16-byte vertex, int weights", [] { return wide::graph_type::storage_bytes(1518500249); }},
+      {"matrix past size_t", [] { return plain_linear::graph_type::storage_bytes(SIZE_MAX / 2); }},
+      {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }},
+      {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW((void)c.bytes(), std::bad_array_new_length) << c.what;
+  }
+}
+
 TEST(Lookup, IndexedStorageIsCounted) {
   EXPECT_GT(plain_indexed::graph_type::storage_bytes(25), plain_linear::graph_type::storage_bytes(25));
-  EXPECT_THROW((void)plain_linear::graph_type::storage_bytes(SIZE_MAX / 2), std::bad_array_new_length)
-      << "a matrix that cannot be counted";
 }
 
 } // namespace

@@ -175,10 +175,13 @@ TEST(WithoutExceptions, AskingInsteadOfRaising) {
   EXPECT_EQ(item, 5);
 
   network::graph_type g{2};
+  using status = korvant::add_vertex_status;
   EXPECT_TRUE(g.try_add_vertex(1));
-  EXPECT_FALSE(g.try_add_vertex(1)) << "present";
-  EXPECT_TRUE(g.try_add_vertex(2));
-  EXPECT_FALSE(g.try_add_vertex(3)) << "full";
+  EXPECT_EQ(g.try_add_vertex(1).status, status::key_present);
+  EXPECT_EQ(g.try_add_vertex(2).status, status::added);
+  EXPECT_EQ(g.try_add_vertex(2).status, status::key_present) << "present comes first, even when full";
+  EXPECT_EQ(g.try_add_vertex(3).status, status::graph_full);
+  EXPECT_FALSE(g.try_add_vertex(3));
   EXPECT_TRUE(g.contains(2));
   EXPECT_FALSE(g.contains(3));
   EXPECT_FALSE(g.try_add_edge({1, 3}, 9));

@@ -20,21 +20,20 @@
 namespace korvant {
 namespace detail {
 
-// a + b, or the weight type's own range error: a checked type's
-// constraint_error when the sum leaves its range, and for a plain integer one
-// when the sum leaves the integer's.
+// a + b, or nothing when the sum leaves the weight type's range: a checked
+// type's range, or a plain integer's.
 template <typename Weight>
-Weight add_weights(const Weight& a, const Weight& b, source_place where) {
+std::optional<Weight> try_add_weights(const Weight& a, const Weight& b) {
   if constexpr (is_ranged<Weight>::value) {
     typename Weight::rep sum{};
-    if (__builtin_add_overflow(a.value(), b.value(), &sum)) {
-      raise(constraint_error("range check failed", where));
+    if (__builtin_add_overflow(a.value(), b.value(), &sum) || sum < Weight::first || sum > Weight::last) {
+      return std::nullopt;
     }
-    return Weight{sum, where};
+    return Weight{sum};
   } else if constexpr (std::is_integral_v<Weight>) {
     Weight sum{};
     if (__builtin_add_overflow(a, b, &sum)) {
-      raise(constraint_error("range check failed", where));
+      return std::nullopt;
     }
     return sum;
   } else {
@@ -54,8 +53,10 @@ concept path_weight = std::totally_ordered<Weight> && std::constructible_from<We
 // The searches over instances of korvant::graph, with the errors of the
 // instance Site. Every search takes its working memory from a workspace made
 // beforehand with a capacity and a memory resource, like the containers, and
-// allocates nothing while it runs. Every error is raised before the search
-// changes anything (the graph's marks included).
+// allocates nothing while it runs. A search keeps its state in the workspace
+// until it has succeeded: one that raises, or whose visit throws, leaves the
+// graph's marks, the caller's queues and the workspace's last shortest paths
+// as they were.
 //
 //   using routes = korvant::graph<city, city, distance, cityname, korvant::instance{"APP.ROUTES"}>;
 //   using searches = korvant::search<routes, korvant::instance{"APP.SEARCH"}>;
@@ -70,7 +71,8 @@ struct search {
   using key_queue_type = typename Graph::key_queue::queue_type;
 
   // The graph holds more vertices than the workspace has room for, or a
-  // result queue has less room than the graph has vertices.
+  // result queue has less room than the graph has vertices; the message says
+  // both sizes.
   using capacity_error = instance_error<Site, "CAPACITY_ERROR", search>;
   // shortest_paths met an edge of negative weight.
   using weight_error = instance_error<Site, "WEIGHT_ERROR", search>;
@@ -79,15 +81,15 @@ struct search {
   using cycle_error = instance_error<Site, "CYCLE_ERROR", search>;
 
   // Working storage for searches of graphs of up to capacity vertices: the
-  // order of visits, a parent and a distance per slot. Taken here from
-  // resource and never resized; reused by every search given it, each of
-  // which starts by forgetting what the last one left.
+  // order of visits and a state per slot for the search under way, and two
+  // sets of parents and distances, one holding the last shortest paths while
+  // the other is worked in. Taken here from resource and never resized.
   class workspace_type {
   public:
     explicit workspace_type(positive capacity,
                             std::pmr::memory_resource* resource = std::pmr::get_default_resource())
         : capacity_(static_cast<std::size_t>(capacity.value())), order_(capacity_, resource),
-          parent_(capacity_, resource), distance_(capacity_, resource), step_(capacity_, resource) {}
+          step_(capacity_, resource), parents_(2 * capacity_, resource), distances_(2 * capacity_, resource) {}
 
     workspace_type(const workspace_type&) = delete;
     workspace_type& operator=(const workspace_type&) = delete;
@@ -97,9 +99,13 @@ struct search {
 
     [[nodiscard]] std::int32_t capacity() const noexcept { return static_cast<std::int32_t>(capacity_); }
 
-    // Bytes that a workspace of capacity vertices takes from its resource.
+    // Bytes that a workspace of capacity vertices takes from its resource. A
+    // capacity whose bytes cannot be counted is refused as the constructor
+    // refuses it.
     static constexpr std::size_t storage_bytes(std::size_t capacity) {
-      return index_array::bytes_for(capacity) * 3 + distance_array::bytes_for(capacity);
+      const std::size_t both = detail::total_bytes(capacity, capacity);
+      return detail::total_bytes(index_array::bytes_for(capacity), index_array::bytes_for(capacity),
+                                 index_array::bytes_for(both), distance_array::bytes_for(both));
     }
 
   private:
@@ -108,38 +114,50 @@ struct search {
     using distance_array = detail::fixed_array<detail::slot<weight_type>>;
     static constexpr std::uint32_t none = 0xFFFFFFFFU;
 
+    // The half of parents_ and distances_ that a search works in, and the one
+    // that holds the last shortest paths.
+    [[nodiscard]] std::size_t working() const noexcept { return paths_half_ == 0 ? capacity_ : 0; }
+    [[nodiscard]] std::size_t kept() const noexcept { return paths_half_; }
+
     std::size_t capacity_;
-    index_array order_;       // slots in the order visited: the queue or the stack of a search
-    index_array parent_;      // the slot each visited slot was reached from, none for the start
-    distance_array distance_; // shortest_paths: the best weight found to each slot
-    index_array step_;        // depth_first: the next successor to try; topological_order: its state
-    std::size_t source_ = 0;
-    std::size_t reached_ = 0; // how many slots order_ holds
-    bool paths_ = false;      // whether distance_ holds shortest_paths' result
+    index_array order_;         // slots in the order reached: the queue, the stack or the heap of a search
+    index_array step_;          // per slot: whether reached, where in its row, or its place in the heap
+    index_array parents_;       // per slot, in each half: the slot it was reached from, none for the start
+    distance_array distances_;  // per slot, in each half: the best weight found to it
+    std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or capacity_
+    std::size_t source_ = 0;     // the start of the last shortest paths
+    bool paths_ = false;         // whether there are last shortest paths at all
   };
 
   // Visits every vertex reachable from `from`, breadth first, successors in
   // slot order, and hands each key to visit in the order visited (`from`
-  // first). Marks: clears every mark, then marks each vertex as it is visited;
-  // afterwards exactly the visited vertices are marked. Raises the graph's
-  // vertex_error when `from` is absent, capacity_error when the graph holds
-  // more vertices than work has room for. Cost: one lookup, one matrix row per
-  // visited vertex.
+  // first). Marks: afterwards exactly the visited vertices are marked. Raises
+  // the graph's vertex_error when `from` is absent, capacity_error when the
+  // graph holds more vertices than work has room for. If visit throws, the
+  // search ends there and the marks are as they were. Cost: one lookup, one
+  // matrix row per visited vertex.
   template <std::invocable<const key_type&> Visit>
   static void breadth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
-    begin(g, from, work);
-    explore_breadth_first(g, work, [&](std::size_t slot) {
+    const std::size_t start = check(g, from, work);
+    const std::size_t reached = explore_breadth_first(g, work, start, [&](std::size_t slot) {
       visit(access::key(g, slot));
       return false;
     });
+    mark_only(g, work, reached);
   }
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
   // the graph has vertices.
   static void breadth_first(graph_type& g, const key_type& from, workspace_type& work,
                             key_queue_type& visited) {
+    const std::size_t start = check(g, from, work);
     require_room(g, visited);
-    breadth_first(g, from, work, into(visited));
+    visited.clear();
+    const std::size_t reached = explore_breadth_first(g, work, start, [&](std::size_t slot) {
+      visited.enqueue(access::key(g, slot));
+      return false;
+    });
+    mark_only(g, work, reached);
   }
 
   // Visits every vertex reachable from `from`, depth first: each vertex's
@@ -147,44 +165,27 @@ struct search {
   // next. Marks, errors and cost as breadth_first.
   template <std::invocable<const key_type&> Visit>
   static void depth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
-    const std::size_t start = begin(g, from, work);
-    // order_ is the stack of the vertices being explored, step_ where each
-    // has got to in its row.
-    std::size_t depth = 1;
-    work.step_[start] = 0;
-    visit(access::key(g, start));
-    while (depth > 0) {
-      const std::size_t slot = work.order_[depth - 1];
-      std::size_t to = work.step_[slot];
-      while (to < access::count(g) && !(access::has_edge(g, slot, to) && !access::marked(g, to))) {
-        ++to;
-      }
-      if (to == access::count(g)) {
-        --depth;
-        continue;
-      }
-      work.step_[slot] = static_cast<std::uint32_t>(to + 1);
-      access::mark(g, to);
-      work.parent_[to] = static_cast<std::uint32_t>(slot);
-      work.step_[to] = 0;
-      work.order_[depth++] = static_cast<std::uint32_t>(to);
-      visit(access::key(g, to));
-    }
+    const std::size_t start = check(g, from, work);
+    explore_depth_first(g, work, start, visit);
   }
   static void depth_first(graph_type& g, const key_type& from, workspace_type& work,
                           key_queue_type& visited) {
+    const std::size_t start = check(g, from, work);
     require_room(g, visited);
-    depth_first(g, from, work, into(visited));
+    visited.clear();
+    explore_depth_first(g, work, start, [&visited](const key_type& key) { visited.enqueue(key); });
   }
 
   // Whether `to` can be reached from `from` (a vertex reaches itself).
-  // Searches breadth first and stops at `to`: the vertices visited until
-  // then are marked. Raises vertex_error when either key is absent, and
-  // capacity_error as breadth_first.
+  // Searches breadth first and stops at `to`: afterwards the vertices it
+  // reached until then are marked. Raises vertex_error when either key is
+  // absent, and capacity_error as breadth_first.
   static bool reachable(graph_type& g, const key_type& from, const key_type& to, workspace_type& work) {
     const std::size_t target = present(g, to);
-    begin(g, from, work);
-    return reach_target(g, work, target);
+    const std::size_t start = check(g, from, work);
+    const std::size_t reached = reach_target(g, work, start, target);
+    mark_only(g, work, reached);
+    return work.step_[target] != 0;
   }
 
   // One path from `from` to `to` with the fewest edges, its keys enqueued
@@ -194,47 +195,51 @@ struct search {
   static bool find_path(graph_type& g, const key_type& from, const key_type& to, workspace_type& work,
                         key_queue_type& path) {
     const std::size_t target = present(g, to);
+    const std::size_t start = check(g, from, work);
     require_room(g, path);
-    begin(g, from, work);
+    const std::size_t reached = reach_target(g, work, start, target);
     path.clear();
-    if (!reach_target(g, work, target)) {
-      return false;
+    const bool found = work.step_[target] != 0;
+    if (found) {
+      enqueue_route(g, work, work.working(), start, target, path);
     }
-    enqueue_route(g, work, target, path);
-    return true;
+    mark_only(g, work, reached);
+    return found;
   }
 
   // Single-source shortest paths by weight from `from`, by Dijkstra's method
   // over the matrix: each round settles the nearest vertex not yet settled
   // (lowest slot first among equals), kept in a heap in the workspace, and
-  // relaxes its row. The result stays in work for distance_to and route_to. Marks: at
-  // the end, exactly the reachable vertices are marked (the settled set is
-  // kept in work while the search runs, so an error leaves the marks as they
-  // were). Raises vertex_error when `from` is absent, capacity_error as
-  // breadth_first, weight_error when an edge out of a reachable vertex has a
-  // negative weight, and the weight type's own range error when a sum of
-  // weights leaves its range. Cost: per reachable vertex, one matrix row and
-  // a heap step of log(vertices).
+  // relaxes its row. The result stays in work for distance_to and route_to
+  // until the next shortest_paths on it succeeds. Marks: afterwards exactly
+  // the reachable vertices are marked. Raises vertex_error when `from` is
+  // absent, capacity_error as breadth_first, weight_error when an edge out of
+  // a reachable vertex has a negative weight, and the weight type's range
+  // error (constraint_error) exactly when the shortest distance to a
+  // reachable vertex lies outside the weight type's range: a longer sum out
+  // of range never counts, since it cannot be the shortest. Cost: per
+  // reachable vertex, one matrix row and a heap step of log(vertices).
   static void shortest_paths(graph_type& g, const key_type& from,
                              workspace_type& work) requires path_weight<weight_type> {
     const weight_type zero(0);
+    const std::size_t start = check(g, from, work);
     const std::size_t count = access::count(g);
-    const std::size_t start = present(g, from);
-    require_workspace(g, work);
-    work.paths_ = false;
-    // step_: 0 not reached, settled once done, else the place in the heap of
-    // reached vertices (order_) plus one.
-    constexpr std::uint32_t settled_mark = workspace_type::none;
+    const std::size_t half = work.working();
+    auto distance = [&work, half](std::size_t slot) -> detail::slot<weight_type>& {
+      return work.distances_[half + slot];
+    };
+    // step_: unreached (0), settled, reached only by sums out of range, or
+    // the place in the heap of reached vertices (order_) plus one.
     for (std::size_t slot = 0; slot < count; ++slot) {
-      work.parent_[slot] = workspace_type::none;
+      work.parents_[half + slot] = workspace_type::none;
       work.step_[slot] = 0;
     }
-    work.source_ = start;
-    work.distance_[start].store(zero);
+    distance(start).store(zero);
     work.step_[start] = settled_mark;
-    heap frontier{work};
+    heap frontier{work, half};
+    std::size_t out_of_range = 0;
     for (std::size_t settled = start;;) {
-      const weight_type base = work.distance_[settled].load();
+      const weight_type& base = distance(settled).load();
       for (std::size_t to = 0; to < count; ++to) {
         if (!access::has_edge(g, settled, to)) {
           continue;
@@ -243,15 +248,27 @@ struct search {
         if (weight < zero) {
           raise(weight_error());
         }
-        if (work.step_[to] == settled_mark) {
+        const std::uint32_t state = work.step_[to];
+        if (state == settled_mark) {
           continue;
         }
-        const weight_type through = detail::add_weights(base, weight, here());
-        if (work.step_[to] != 0 && !(through < work.distance_[to].load())) {
+        const std::optional<weight_type> through = detail::try_add_weights(base, weight);
+        if (!through) {
+          if (state == 0) {
+            work.step_[to] = beyond_range_mark;
+            ++out_of_range;
+          }
           continue;
         }
-        work.distance_[to].store(through);
-        work.parent_[to] = static_cast<std::uint32_t>(settled);
+        if (state != 0 && state != beyond_range_mark && !(*through < distance(to).load())) {
+          continue;
+        }
+        if (state == beyond_range_mark) {
+          work.step_[to] = 0;
+          --out_of_range;
+        }
+        distance(to).store(*through);
+        work.parents_[half + to] = static_cast<std::uint32_t>(settled);
         frontier.push_or_raise(to);
       }
       if (frontier.empty()) {
@@ -260,12 +277,18 @@ struct search {
       settled = frontier.pop();
       work.step_[settled] = settled_mark;
     }
+    // Reached, and never by a sum in range: its shortest distance is out of range.
+    if (out_of_range != 0) {
+      raise(constraint_error("range check failed", source_place::current()));
+    }
     g.clear_all_marks();
     for (std::size_t slot = 0; slot < count; ++slot) {
       if (work.step_[slot] == settled_mark) {
         access::mark(g, slot);
       }
     }
+    work.paths_half_ = half;
+    work.source_ = start;
     work.paths_ = true;
   }
 
@@ -278,7 +301,7 @@ struct search {
     if (!found_by_paths(work, target)) {
       return std::nullopt;
     }
-    return work.distance_[target].load();
+    return work.distances_[work.kept() + target].load();
   }
 
   // After shortest_paths: the keys of a shortest route from its start to `to`
@@ -292,35 +315,36 @@ struct search {
     if (!found_by_paths(work, target)) {
       return false;
     }
-    enqueue_route(g, work, target, route);
+    enqueue_route(g, work, work.kept(), work.source_, target, route);
     return true;
   }
 
   // Every vertex, each before all the vertices it has an edge to, enqueued
-  // into order (emptied first): the vertices without predecessors' order is
-  // found by depth-first searches from each slot in turn, and the result is
-  // the reverse of the order in which they finish. Marks: clears every mark
-  // and leaves every vertex marked. Raises capacity_error as breadth_first and
-  // when order is too small, and cycle_error, with order emptied, when the
-  // graph has a cycle (an edge from a vertex to itself is one).
+  // into order (emptied first): depth-first searches from each slot in turn,
+  // the result the reverse of the order in which vertices finish. Marks:
+  // afterwards every vertex is marked. Raises capacity_error as breadth_first
+  // and when order is too small, and cycle_error when the graph has a cycle
+  // (an edge from a vertex to itself is one); order and the marks are then
+  // as they were.
   static void topological_order(graph_type& g, workspace_type& work, key_queue_type& order) {
     require_workspace(g, work);
     require_room(g, order);
-    g.clear_all_marks();
-    order.clear();
-    work.paths_ = false;
     const std::size_t count = access::count(g);
-    // step_ is each vertex's place in its row while it is open, and `done`
-    // once it is finished; order_ is the stack of open vertices, and parent_
-    // collects the finished ones.
+    const std::size_t half = work.working();
+    // step_ is unseen, each vertex's place in its row while it is open, or
+    // `done` once it is finished; order_ is the stack of open vertices, and
+    // the working parents collect the finished ones.
     constexpr std::uint32_t done = workspace_type::none;
+    constexpr std::uint32_t unseen = workspace_type::none - 1;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      work.step_[slot] = unseen;
+    }
     std::size_t finished = 0;
     for (std::size_t root = 0; root < count; ++root) {
-      if (access::marked(g, root)) {
+      if (work.step_[root] != unseen) {
         continue;
       }
       std::size_t depth = 0;
-      access::mark(g, root);
       work.step_[root] = 0;
       work.order_[depth++] = static_cast<std::uint32_t>(root);
       while (depth > 0) {
@@ -331,13 +355,12 @@ struct search {
         }
         if (to == count) {
           work.step_[slot] = done;
-          work.parent_[finished++] = static_cast<std::uint32_t>(slot);
+          work.parents_[half + finished++] = static_cast<std::uint32_t>(slot);
           --depth;
           continue;
         }
         work.step_[slot] = static_cast<std::uint32_t>(to + 1);
-        if (!access::marked(g, to)) {
-          access::mark(g, to);
+        if (work.step_[to] == unseen) {
           work.step_[to] = 0;
           work.order_[depth++] = static_cast<std::uint32_t>(to);
         } else if (work.step_[to] != done) {
@@ -345,20 +368,27 @@ struct search {
         }
       }
     }
+    order.clear();
     for (std::size_t i = finished; i-- > 0;) {
-      order.enqueue(access::key(g, work.parent_[i]));
+      order.enqueue(access::key(g, work.parents_[half + i]));
+    }
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      access::mark(g, slot);
     }
   }
 
 private:
   using access = detail::graph_access<Graph>;
 
+  static constexpr std::uint32_t settled_mark = workspace_type::none;
+  static constexpr std::uint32_t beyond_range_mark = workspace_type::none - 1;
+
   // The reached vertices not yet settled, as a binary heap in order_ by
   // distance, lowest slot first among equals; step_ holds each one's place
   // plus one, so that a shorter distance moves it up where it is.
   class heap {
   public:
-    explicit heap(workspace_type& work) noexcept : work_(work) {}
+    heap(workspace_type& work, std::size_t half) noexcept : work_(work), half_(half) {}
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
 
     void push_or_raise(std::size_t slot) noexcept {
@@ -378,8 +408,8 @@ private:
 
   private:
     [[nodiscard]] bool before(std::size_t a, std::size_t b) const noexcept {
-      const weight_type& da = work_.distance_[a].load();
-      const weight_type& db = work_.distance_[b].load();
+      const weight_type& da = work_.distances_[half_ + a].load();
+      const weight_type& db = work_.distances_[half_ + b].load();
       return da < db || (!(db < da) && a < b);
     }
     void place(std::size_t at, std::size_t slot) noexcept {
@@ -413,10 +443,9 @@ private:
     }
 
     workspace_type& work_;
+    std::size_t half_;
     std::size_t size_ = 0;
   };
-
-  static source_place here(source_place where = source_place::current()) noexcept { return where; }
 
   static std::size_t present(const graph_type& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);
@@ -426,77 +455,130 @@ private:
     return slot;
   }
 
+  // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
+  static detail::bounded_text<error::max_message> sizes(const graph_type& g, std::string_view what,
+                                                        std::size_t room) {
+    detail::bounded_text<error::max_message> reason;
+    reason.append("graph of ").append_number(access::count(g));
+    reason.append(" vertices, ").append(what).append(" of ").append_number(room);
+    return reason;
+  }
   static void require_workspace(const graph_type& g, const workspace_type& work) {
     if (access::count(g) > work.capacity_) {
-      raise(capacity_error("graph larger than the workspace"));
+      raise(capacity_error(sizes(g, "workspace", work.capacity_).view()));
     }
   }
   static void require_room(const graph_type& g, const key_queue_type& queue) {
-    if (static_cast<std::size_t>(queue.max_size()) < access::count(g)) {
-      raise(capacity_error("result queue smaller than the graph"));
+    const auto room = static_cast<std::size_t>(queue.max_size());
+    if (room < access::count(g)) {
+      raise(capacity_error(sizes(g, "result queue", room).view()));
     }
   }
 
-  // Checks, then starts a search at from: every mark cleared, from marked and
-  // the only vertex reached. Returns from's slot.
-  static std::size_t begin(graph_type& g, const key_type& from, workspace_type& work) {
+  // The checks every search from a start makes before it changes anything:
+  // the start's slot.
+  static std::size_t check(const graph_type& g, const key_type& from, const workspace_type& work) {
     const std::size_t start = present(g, from);
     require_workspace(g, work);
-    g.clear_all_marks();
-    for (std::size_t slot = 0; slot < access::count(g); ++slot) {
-      work.parent_[slot] = workspace_type::none;
-    }
-    work.paths_ = false;
-    work.source_ = start;
-    work.order_[0] = static_cast<std::uint32_t>(start);
-    work.reached_ = 1;
-    access::mark(g, start);
     return start;
+  }
+
+  // The marks a finished search leaves: the first `reached` slots of order_.
+  static void mark_only(graph_type& g, const workspace_type& work, std::size_t reached) noexcept {
+    g.clear_all_marks();
+    for (std::size_t i = 0; i < reached; ++i) {
+      access::mark(g, work.order_[i]);
+    }
   }
 
   static bool found_by_paths(const workspace_type& work, std::size_t slot) noexcept {
     return work.paths_ && slot < work.capacity_ &&
-           (slot == work.source_ || work.parent_[slot] != workspace_type::none);
+           (slot == work.source_ || work.parents_[work.kept() + slot] != workspace_type::none);
   }
 
-  static void reach(graph_type& g, workspace_type& work, std::size_t slot, std::size_t parent) noexcept {
-    access::mark(g, slot);
-    work.parent_[slot] = static_cast<std::uint32_t>(parent);
-    work.order_[work.reached_++] = static_cast<std::uint32_t>(slot);
-  }
-
-  // Carries on the search begun, breadth first: takes each reached vertex in
-  // turn, stopping there when stop(slot) says so, else reaching its unmarked
-  // successors. Whether it stopped.
+  // Breadth first from start, in the workspace alone: takes each reached
+  // vertex in turn, stopping there when stop(slot) says so, else reaching its
+  // unreached successors. step_ says which are reached, order_ holds them in
+  // the order reached, and the working parents where each came from. How
+  // many it reached.
   template <typename Stop>
-  static bool explore_breadth_first(graph_type& g, workspace_type& work, Stop stop) {
-    for (std::size_t next = 0; next < work.reached_; ++next) {
+  static std::size_t explore_breadth_first(const graph_type& g, workspace_type& work, std::size_t start,
+                                           Stop stop) {
+    const std::size_t count = access::count(g);
+    const std::size_t half = work.working();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      work.step_[slot] = 0;
+    }
+    work.order_[0] = static_cast<std::uint32_t>(start);
+    work.step_[start] = 1;
+    work.parents_[half + start] = workspace_type::none;
+    std::size_t reached = 1;
+    for (std::size_t next = 0; next < reached; ++next) {
       const std::size_t slot = work.order_[next];
       if (stop(slot)) {
-        return true;
+        break;
       }
-      for (std::size_t to = 0; to < access::count(g); ++to) {
-        if (access::has_edge(g, slot, to) && !access::marked(g, to)) {
-          reach(g, work, to, slot);
+      for (std::size_t to = 0; to < count; ++to) {
+        if (access::has_edge(g, slot, to) && work.step_[to] == 0) {
+          work.step_[to] = 1;
+          work.parents_[half + to] = static_cast<std::uint32_t>(slot);
+          work.order_[reached++] = static_cast<std::uint32_t>(to);
         }
       }
     }
-    return false;
+    return reached;
   }
 
-  // Breadth first from the search begun, until target is reached.
-  static bool reach_target(graph_type& g, workspace_type& work, std::size_t target) {
-    return explore_breadth_first(g, work, [target](std::size_t slot) { return slot == target; });
+  // Breadth first from start, until target is reached.
+  static std::size_t reach_target(const graph_type& g, workspace_type& work, std::size_t start,
+                                  std::size_t target) {
+    return explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
   }
 
-  // The route from the search's start to target, by the parents: walked back
-  // into step_, then enqueued forward.
-  static void enqueue_route(const graph_type& g, workspace_type& work, std::size_t target,
-                            key_queue_type& out) {
+  // Depth first from start: order_ is the stack of the vertices being
+  // explored, step_ where each has got to in its row (none while unreached).
+  // The marks are set at the end from step_.
+  template <typename Visit>
+  static void explore_depth_first(graph_type& g, workspace_type& work, std::size_t start, Visit&& visit) {
+    const std::size_t count = access::count(g);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      work.step_[slot] = workspace_type::none;
+    }
+    std::size_t depth = 1;
+    work.order_[0] = static_cast<std::uint32_t>(start);
+    work.step_[start] = 0;
+    visit(access::key(g, start));
+    while (depth > 0) {
+      const std::size_t slot = work.order_[depth - 1];
+      std::size_t to = work.step_[slot];
+      while (to < count && !(access::has_edge(g, slot, to) && work.step_[to] == workspace_type::none)) {
+        ++to;
+      }
+      if (to == count) {
+        --depth;
+        continue;
+      }
+      work.step_[slot] = static_cast<std::uint32_t>(to + 1);
+      work.step_[to] = 0;
+      work.order_[depth++] = static_cast<std::uint32_t>(to);
+      visit(access::key(g, to));
+    }
+    g.clear_all_marks();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      if (work.step_[slot] != workspace_type::none) {
+        access::mark(g, slot);
+      }
+    }
+  }
+
+  // The route from start to target by the parents in the given half: walked
+  // back into step_, then enqueued forward.
+  static void enqueue_route(const graph_type& g, workspace_type& work, std::size_t half, std::size_t start,
+                            std::size_t target, key_queue_type& out) {
     std::size_t length = 0;
-    for (std::size_t slot = target; slot != workspace_type::none; slot = work.parent_[slot]) {
+    for (std::size_t slot = target; slot != workspace_type::none; slot = work.parents_[half + slot]) {
       work.step_[length++] = static_cast<std::uint32_t>(slot);
-      if (slot == work.source_) {
+      if (slot == start) {
         break;
       }
     }
@@ -505,21 +587,15 @@ private:
     }
   }
 
-  static auto into(key_queue_type& queue) {
-    queue.clear();
-    return [&queue](const key_type& key) { queue.enqueue(key); };
-  }
-
   [[noreturn]] static void raise_cycle(const graph_type& g, std::size_t slot) {
-    const key_type key = access::key(g, slot);
     detail::bounded_text<error::max_message> reason;
-    reason.append("cycle through key ");
     if constexpr (std::is_enum_v<key_type>) {
-      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(key));
+      reason.append("cycle through key ");
+      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(access::key(g, slot)));
     } else if constexpr (std::is_integral_v<key_type>) {
-      reason.append_number(+key);
+      reason.append("cycle through key ");
+      reason.append_number(+access::key(g, slot));
     } else {
-      reason = {};
       reason.append("cycle");
     }
     raise(cycle_error(reason.view()));

@@ -51,23 +51,35 @@ inline void put_quoted(file_type& file, std::string_view text) {
 
 } // namespace detail
 
+// How write_dot draws edges: one arrow per edge, or a pair of opposite edges
+// of equal weight (a two-way link, as a road network stores it) as one line
+// without arrowheads, drawn where its lower slot is the source.
+enum class dot_links : unsigned char { one_per_edge, two_way_as_one };
+
 // Writes graph g to file in Graphviz's DOT language: a digraph called title,
 // one node per vertex in slot order, named by name_of(key) (anything that
-// converts to std::string_view), and one arrow per edge, labelled with its
-// weight (integers, checked or plain, and floating-point weights). The
-// vertices and the edges between consecutive keys of route are highlighted.
-// Raises what writing raises; reads the graph only.
+// converts to std::string_view, a std::string made on the spot included),
+// and one arrow per edge, labelled with its weight (integers, checked or
+// plain, and floating-point weights); links says whether two-way links are
+// one line. The vertices and the edges between consecutive keys of route are
+// highlighted (a two-way line when either of its edges is). Raises what
+// writing raises; reads the graph only.
 //
 //   korvant::write_dot(out, network, [](int id) { return names[id]; }, "network", route_keys);
 template <typename GraphType, typename NameOf>
 requires std::convertible_to<
     std::invoke_result_t<const NameOf&, const typename GraphType::unit_type::key_type&>, std::string_view>
 void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::string_view title = "graph",
-               std::span<const typename GraphType::unit_type::key_type> route = {}) {
+               std::span<const typename GraphType::unit_type::key_type> route = {},
+               dot_links links = dot_links::one_per_edge) {
   using graph = typename GraphType::unit_type;
   using access = detail::graph_access<graph>;
   const std::size_t count = access::count(g);
-  const auto name = [&](std::size_t slot) { return std::string_view{name_of(access::key(g, slot))}; };
+  // The name is put within the one expression that makes it: a name made on
+  // the spot, or a view of a key computed on the spot, lives until its end.
+  const auto put_name = [&](std::size_t slot) {
+    detail::put_quoted(file, std::string_view{name_of(access::key(g, slot))});
+  };
   const auto on_route = [&](std::size_t slot) {
     for (const auto& key : route) {
       if (key == access::key(g, slot)) {
@@ -84,6 +96,15 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
     }
     return false;
   };
+  // Whether the edge from -> to and its opposite make one two-way line.
+  const auto two_way = [&](std::size_t from, std::size_t to) {
+    if constexpr (std::equality_comparable<typename graph::weight_type>) {
+      return links == dot_links::two_way_as_one && from != to && access::has_edge(g, to, from) &&
+             access::weight(g, from, to) == access::weight(g, to, from);
+    } else {
+      return false;
+    }
+  };
 
   put(file, "digraph ");
   detail::put_quoted(file, title);
@@ -95,7 +116,7 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
   new_line(file);
   for (std::size_t slot = 0; slot < count; ++slot) {
     put(file, "  ");
-    detail::put_quoted(file, name(slot));
+    put_name(slot);
     if (on_route(slot)) {
       put(file, R"( [style="rounded,filled", fillcolor="#ffd8a8"])");
     }
@@ -107,13 +128,20 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       if (!access::has_edge(g, from, to)) {
         continue;
       }
+      const bool one_line = two_way(from, to);
+      if (one_line && to < from) {
+        continue; // drawn with its opposite
+      }
       put(file, "  ");
-      detail::put_quoted(file, name(from));
+      put_name(from);
       put(file, " -> ");
-      detail::put_quoted(file, name(to));
+      put_name(to);
       put(file, " [label=");
       detail::put_quoted(file, detail::weight_label(access::weight(g, from, to)).view());
-      if (route_edge(from, to)) {
+      if (one_line) {
+        put(file, ", dir=none");
+      }
+      if (route_edge(from, to) || (one_line && route_edge(to, from))) {
         put(file, R"(, color="#d9480f", fontcolor="#d9480f", penwidth=2.5)");
       }
       put(file, "];");

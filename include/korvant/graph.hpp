@@ -62,6 +62,10 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
   using hash = std::conditional_t<std::is_void_v<Hash>, std::hash<Key>, Hash>;
   static constexpr bool valid = key_hash<hash, Key>;
   static constexpr bool indexed = true;
+  // The concept alone would only say that valid is false.
+  static_assert(valid, "indexed_lookup needs a hash of the key: specialise std::hash for the key type, or "
+                       "name a hash as indexed_lookup<Hash>, default-constructible and callable on a const "
+                       "Key& to give a std::size_t");
 };
 
 } // namespace detail
@@ -80,6 +84,15 @@ inline constexpr bool compact_code = false;
 template <typename Graph>
 struct graph_access;
 } // namespace detail
+
+// What try_add_vertex did: added the vertex, or why not (the cause that
+// add_vertex raises for). True only when added, so it reads as a bool too.
+enum class add_vertex_status : unsigned char { added, key_present, graph_full };
+struct add_vertex_result {
+  add_vertex_status status;
+  constexpr explicit operator bool() const noexcept { return status == add_vertex_status::added; }
+  friend constexpr bool operator==(add_vertex_result, add_vertex_result) noexcept = default;
+};
 
 // linear_lookup, or indexed_lookup<Hash> with a Hash that hashes Key.
 template <typename Lookup, typename Key>
@@ -158,7 +171,7 @@ struct graph {
     // overflow when every slot is in use. Cost: one KeyOf call, one key lookup
     // and 2 × num_vertices cell resets.
     virtual void add_vertex(const Vertex& vertex) {
-      const Key key = key_of(vertex);
+      const computed_key key = key_of(vertex);
       const found at = find(key);
       if (at.present) {
         raise(vertex_error());
@@ -273,15 +286,19 @@ struct graph {
       return from.present && to.present && cell(from.slot, to.slot).defined();
     }
 
-    // add_vertex, false and nothing changed where it raises.
-    [[nodiscard]] bool try_add_vertex(const Vertex& vertex) {
-      const Key key = key_of(vertex);
+    // add_vertex, and nothing changed where it raises: the result is false
+    // then, with status key_present or graph_full for vertex_error or overflow.
+    [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) {
+      const computed_key key = key_of(vertex);
       const found at = find(key);
-      if (at.present || num_vertices_ == max_vertices_) {
-        return false;
+      if (at.present) {
+        return {add_vertex_status::key_present};
+      }
+      if (num_vertices_ == max_vertices_) {
+        return {add_vertex_status::graph_full};
       }
       store_vertex(vertex, key, at);
-      return true;
+      return {add_vertex_status::added};
     }
 
     // add_edge, false and nothing set where it raises.
@@ -359,8 +376,9 @@ struct graph {
     // resource, alignment included: a buffer this big is enough. A count whose
     // matrix cannot be sized is refused as the constructor refuses it.
     static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
-      return vertex_array::bytes_for(max_vertices) + mark_array::bytes_for(max_vertices) +
-             matrix_type::bytes_for(cell_count(max_vertices)) + index_type::bytes_for(max_vertices);
+      return detail::total_bytes(vertex_array::bytes_for(max_vertices), mark_array::bytes_for(max_vertices),
+                                 matrix_type::bytes_for(cell_count(max_vertices)),
+                                 index_type::bytes_for(max_vertices));
     }
 
   private:
@@ -427,10 +445,20 @@ struct graph {
       }
     }
 
-    static Key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
+    // A key as the graph hands it on: a reference where one is to be had (the
+    // index keeps each key; a KeyOf may return a reference to a Key inside
+    // its vertex), so that keys whose copy allocates are never copied to be
+    // compared or listed.
+    using key_result = std::invoke_result_t<const decltype(KeyOf)&, const Vertex&>;
+    static constexpr bool key_of_gives_reference =
+        std::is_lvalue_reference_v<key_result> && std::is_same_v<std::remove_cvref_t<key_result>, Key>;
+    using computed_key = std::conditional_t<key_of_gives_reference, const Key&, Key>;
+    using slot_key = std::conditional_t<indexed, const Key&, computed_key>;
+
+    static computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
 
     // The key of the vertex in slot: kept by the index, or computed.
-    [[nodiscard]] Key key_at(std::size_t slot) const {
+    [[nodiscard]] slot_key key_at(std::size_t slot) const {
       if constexpr (indexed) {
         return index_.key_at(slot);
       } else {

@@ -27,7 +27,9 @@ struct graph_access {
                                                    std::size_t to) noexcept {
     return g.cell(from, to).weight();
   }
-  static key_type key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
+  // A reference where the graph keeps the key or its KeyOf gives one, else
+  // the key computed: keys whose copy allocates are not copied here.
+  static decltype(auto) key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
   static bool marked(const graph_type& g, std::size_t slot) noexcept { return g.marks_[slot]; }
   static void mark(graph_type& g, std::size_t slot) noexcept { g.marks_[slot] = true; }
 };

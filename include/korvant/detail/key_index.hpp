@@ -27,7 +27,7 @@ public:
   ~key_index() = default;
 
   static constexpr std::size_t bytes_for(std::size_t capacity) {
-    return key_array::bytes_for(capacity) + entry_array::bytes_for(std::size_t{1} << table_bits(capacity));
+    return total_bytes(key_array::bytes_for(capacity), entry_array::bytes_for(std::size_t{1} << table_bits(capacity)));
   }
 
   // Forgets every key. An entry counts only when it carries the current
@@ -89,12 +89,21 @@ private:
     return bits;
   }
 
-  // The hash spread over the whole word and its top bits taken, so that keys
-  // whose hashes differ only in high bits (std::hash of integers is the
-  // integer) still land apart.
+  // The hash mixed so that every bit of it moves every bit of the home, and
+  // the top bits taken. std::hash of an integer is the integer itself: keys
+  // in steps of a power of two, or of any stride that shares factors with the
+  // table, would otherwise pile up on a few homes. One multiplication alone
+  // does not do it, since no low bit of a product depends on a higher bit of
+  // its factor; the shifts fold the high bits back down (MurmurHash3's
+  // 64-bit finaliser).
   [[nodiscard]] std::size_t home(const Key& key) const {
-    const auto spread = static_cast<std::uint64_t>(hash_(key)) * 0x9E3779B97F4A7C15U;
-    return static_cast<std::size_t>(spread >> (64U - bits_));
+    auto mixed = static_cast<std::uint64_t>(hash_(key));
+    mixed ^= mixed >> 33U;
+    mixed *= 0xFF51AFD7ED558CCDU;
+    mixed ^= mixed >> 33U;
+    mixed *= 0xC4CEB9FE1A85EC53U;
+    mixed ^= mixed >> 33U;
+    return static_cast<std::size_t>(mixed >> (64U - bits_));
   }
 
   key_array keys_;
