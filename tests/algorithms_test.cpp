@@ -342,6 +342,17 @@ TEST(Search, FailuresChangeNothing) {
     }
     EXPECT_EQ(snapshot(), before);
   }
+  // A capacity error says both sizes.
+  try {
+    searches::breadth_first(g, 1, small, queue);
+  } catch (const searches::capacity_error& raised) {
+    EXPECT_TRUE(raised.message().ends_with(" graph of 4 vertices, workspace of 2")) << raised.message();
+  }
+  try {
+    searches::topological_order(g, work, short_queue);
+  } catch (const searches::capacity_error& raised) {
+    EXPECT_TRUE(raised.message().ends_with(" graph of 4 vertices, result queue of 2")) << raised.message();
+  }
 }
 
 // The range error is raised exactly when a shortest distance does not fit

@@ -133,6 +133,7 @@ struct read_case {
   std::optional<city> item;
   std::size_t last = 0;
   const char* error = "";
+  std::string reason = ""; // how the message ends, where it names what was read
 };
 
 const std::vector<read_case> string_cases{
@@ -144,13 +145,14 @@ const std::vector<read_case> string_cases{
     {"boston boston", city::boston, 5},
     {"", std::nullopt, 0, "KORVANT.TEXT_IO.END_ERROR"},
     {" \t ", std::nullopt, 0, "KORVANT.TEXT_IO.END_ERROR"},
-    {"1boston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {"BOSTON1", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {"TALLAHASSEE", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {"new__york", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {"_boston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {"\nboston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
-    {std::string(300, 'A'), std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR"},
+    {"1boston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", R"( no name: not a letter but "1")"},
+    {"BOSTON1", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", R"( no such name: "BOSTON1")"},
+    {"Tallahassee", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", R"( no such name: "Tallahassee")"},
+    {"new__york", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", R"( no such name: "new_")"},
+    {"_boston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", R"( no name: not a letter but "_")"},
+    {"\nboston", std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR", " no name: not a letter"},
+    {std::string(300, 'A'), std::nullopt, 0, "KORVANT.TEXT_IO.DATA_ERROR",
+     " no such name: \"" + std::string(40, 'A') + "...\""},
 };
 
 TEST(EnumerationGet, FromAString) {
@@ -168,6 +170,7 @@ TEST(EnumerationGet, FromAString) {
       EXPECT_TRUE(
           std::regex_match(std::string{raised.message()}, std::regex{R"(enumeration_io_test\.cpp:\d+ .+)"}))
           << raised.message();
+      EXPECT_TRUE(raised.message().ends_with(c.reason)) << raised.message();
       EXPECT_EQ(item, city::venice) << "item is written only on success";
       EXPECT_EQ(last, 99U) << "last is written only on success";
     }

@@ -131,9 +131,17 @@ TEST(ErrorReport, EveryKindOfFailure) {
             {"terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"},
         });
   }
+  // What the body wrote through C stdio reaches standard output before the
+  // run ends, however it ends.
+  const std::string named_report = failures[0].report;
+  failures.push_back({"stdio_named", named_report});
+  if (KORVANT_PROGRAM_HAS_EXCEPTIONS) {
+    failures.push_back({"stdio_terminate", R"(\nraised std::logic_error : escaped a noexcept function\n)"});
+  }
   for (const failure& f : failures) {
     const process_result run = run_process(KORVANT_REPORT_PROBE, with_arguments({f.how}));
-    EXPECT_EQ(run.output, "partial\n") << f.how;
+    const std::string_view how = f.how;
+    EXPECT_EQ(run.output, how.starts_with("stdio_") ? "through stdio\n" : "partial\n") << f.how;
     EXPECT_TRUE(std::regex_match(run.error, std::regex{f.report})) << f.how << ": " << run.error;
     EXPECT_EQ(run.exit_status, f.status) << f.how;
   }

@@ -3,6 +3,7 @@
 #include <korvant/program.hpp>
 #include <korvant/text_io.hpp>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,7 +33,14 @@ void never_throws() noexcept; // NOLINT(bugprone-exception-escape): it must reac
 #endif
 
 void fail(std::string_view how) {
-  korvant::put("partial"); // an unfinished line, to be completed before the report
+  if (how.starts_with("stdio_")) {
+    // A line left in C stdio's buffer: standard output is a pipe or a file,
+    // so nothing has reached it yet when the error ends the run.
+    std::printf("through stdio\n");
+    how.remove_prefix(6);
+  } else {
+    korvant::put("partial"); // an unfinished line, to be completed before the report
+  }
   if (how == "named") {
     probes::graph_type g{1};
     int v = 0;

@@ -152,7 +152,13 @@ TEST(TextFiles, StatusModeAndNameErrors) {
   EXPECT_THROW((void)f.get_char(), korvant::status_error);
   EXPECT_THROW(f.close(), korvant::status_error);
   EXPECT_THROW((void)f.mode(), korvant::status_error);
-  EXPECT_THROW(f.open(file_mode::in_file, "/nonexistent/korvant/file"), korvant::name_error);
+  try {
+    f.open(file_mode::in_file, "/nonexistent/korvant/file");
+    ADD_FAILURE() << "opened a file that is not there";
+  } catch (const korvant::name_error& raised) {
+    EXPECT_TRUE(raised.message().ends_with(R"( "/nonexistent/korvant/file": No such file or directory)"))
+        << raised.message();
+  }
   EXPECT_FALSE(f.is_open());
 
   f.open(file_mode::out_file, file.path());

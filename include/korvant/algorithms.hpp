@@ -1,6 +1,8 @@
 // korvant - searches over a bounded graph: traversal, reachability, shortest paths, topological order
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts>        // std::invocable, std::totally_ordered
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::uint32_t

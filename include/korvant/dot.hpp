@@ -1,6 +1,8 @@
 // korvant - a picture of a graph: the graph written in Graphviz's DOT language
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <charconv> // std::to_chars
 #include <concepts>
 #include <cstddef> // std::size_t

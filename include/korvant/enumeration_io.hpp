@@ -1,6 +1,8 @@
 // korvant - the text form of an enumeration: write a value as its name, read a name back
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <cstddef> // std::size_t
 #include <span>
 #include <string_view>

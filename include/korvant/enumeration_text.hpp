@@ -1,6 +1,8 @@
 // korvant - the text form of an enumeration in strings: a value as its name, a name read back
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts>
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::uintmax_t
@@ -11,6 +13,7 @@
 #include <type_traits>
 #include <utility> // std::in_range
 
+#include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/text_vocabulary.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
@@ -206,16 +209,32 @@ protected:
     }
     if (!detail::is_letter(c)) {
       source.unget_char();
-      raise(data_error("no name: not a letter", where));
+      detail::bounded_text<error::max_message> reason;
+      reason.append("no name: not a letter");
+      if (c > ' ' && c < 0x7F) {
+        const char found = static_cast<char>(c);
+        reason.append(" but \"").append({&found, 1}).append("\"");
+      }
+      raise(data_error(reason.view(), where));
     }
-    // The word is kept in capitals. A word longer than every image is read to
-    // its end all the same and matches nothing.
+    // The word is kept in capitals to be matched, and as it was written, up
+    // to a length that fits a message, to be named if it matches nothing. A
+    // word longer than every image is read to its end all the same and
+    // matches nothing.
     char word[longest + 1];
     std::size_t length = 0;
+    char written[quoted_length];
+    std::size_t written_length = 0;
+    bool cut = false;
     bool after_underscore = false;
     while (c >= 0 && (detail::is_letter(c) || detail::is_digit(c) || (c == '_' && !after_underscore))) {
       if (length <= longest) {
         word[length++] = detail::to_upper(c);
+      }
+      if (written_length < quoted_length) {
+        written[written_length++] = static_cast<char>(c);
+      } else {
+        cut = true;
       }
       after_underscore = c == '_';
       c = source.get_char(where);
@@ -229,8 +248,14 @@ protected:
         return static_cast<E>(position);
       }
     }
-    raise(data_error("no such name", where));
+    detail::bounded_text<error::max_message> reason;
+    reason.append("no such name: \"").append({written, written_length});
+    reason.append(cut ? "...\"" : "\"");
+    raise(data_error(reason.view(), where));
   }
+
+  // The longest part of an unknown word that its message quotes.
+  static constexpr std::size_t quoted_length = 40;
 };
 
 } // namespace korvant

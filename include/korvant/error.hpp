@@ -1,10 +1,12 @@
 // korvant - named errors, source places and the identity of generic instances
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts>  // std::derived_from
 #include <cstddef>   // std::size_t
 #include <cstdint>   // std::uint_least32_t
-#include <cstdio>    // std::fputs, stderr: the report when no handler is installed
+#include <cstdio>    // std::fputs, stderr, std::fflush: the report when no handler is installed
 #include <cstdlib>   // std::_Exit, EXIT_FAILURE
 #include <exception> // std::exception
 #include <new>       // std::bad_array_new_length
@@ -356,6 +358,9 @@ inline constinit output_completer complete_standard_output = nullptr;
 // a line feed, "raised ", the full name, " : " and the message when there is
 // one, and a line feed on standard error; then the run ends with status 1.
 [[noreturn]] inline void report_and_exit(const error& failure) noexcept {
+  // _Exit does not flush C stdio: what the program left in its buffers goes
+  // out first, as it was written before the error.
+  std::fflush(nullptr);
   if (complete_standard_output != nullptr) {
     complete_standard_output();
   }

@@ -1,6 +1,8 @@
 // korvant - a directed weighted graph of bounded size, kept in an adjacency matrix
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts>        // std::copyable, std::equality_comparable
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t, SIZE_MAX

@@ -1,7 +1,10 @@
 // korvant - runs a program's main body and ends any failure with the error report
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <cstddef>    // std::size_t
+#include <cstdio>     // std::fflush: C stdio's buffers before an immediate end
 #include <cstdlib>    // EXIT_SUCCESS, EXIT_FAILURE, std::_Exit, std::free
 #include <exception>  // std::exception_ptr, std::set_terminate
 #include <functional> // std::invoke
@@ -41,9 +44,17 @@ inline void write_report(std::string_view name, std::string_view message) noexce
   (void)standard_error().put_quietly(text.view());
 }
 
-[[noreturn]] inline void report_and_end(const error& failure) noexcept {
-  write_report(failure.full_name(), failure.message());
+// Ends the run with status 1 at once, after what the program left in C
+// stdio's buffers has gone out: _Exit, unlike exit, would drop it.
+[[noreturn]] inline void end_failed() noexcept {
+  std::fflush(nullptr);
   std::_Exit(EXIT_FAILURE);
+}
+
+[[noreturn]] inline void report_and_end(const error& failure) noexcept {
+  std::fflush(nullptr); // before the report, as it was written before the error
+  write_report(failure.full_name(), failure.message());
+  end_failed();
 }
 
 #if defined(__cpp_exceptions)
@@ -78,15 +89,17 @@ inline void report(const std::exception_ptr& failure) noexcept {
 }
 
 [[noreturn]] inline void terminate_with_report() noexcept {
+  std::fflush(nullptr);
   report(std::current_exception());
-  std::_Exit(EXIT_FAILURE);
+  end_failed();
 }
 
 #else
 
 [[noreturn]] inline void terminate_with_report() noexcept {
+  std::fflush(nullptr);
   write_report("PROGRAM_ERROR", "terminate called");
-  std::_Exit(EXIT_FAILURE);
+  end_failed();
 }
 
 #endif

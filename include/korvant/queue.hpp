@@ -1,6 +1,8 @@
 // korvant - a first-in-first-out queue of fixed capacity, kept in a ring of slots
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts>        // std::copyable
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t

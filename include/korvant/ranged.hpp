@@ -1,6 +1,8 @@
 // korvant - checked integer types: a value outside the type's range is a constraint_error
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <concepts> // std::integral
 #include <cstdint>  // std::int32_t
 #include <limits>

@@ -1,6 +1,8 @@
 // korvant - unbuffered text output with column and line counters, and text input
 #pragma once
 
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
 #include <algorithm> // std::copy, std::fill_n
 #include <array>
 #include <cstddef> // std::size_t
@@ -59,7 +61,11 @@ public:
     int descriptor = -1;
     if (const int failure = detail::platform::open_file(name, mode == file_mode::out_file, descriptor);
         failure != 0) {
-      raise(name_error(detail::platform::describe(failure), where));
+      // The name first, cut to leave room for the system's reason.
+      detail::bounded_text<error::max_message> reason;
+      reason.append("\"").append(name, error::max_message / 2).append("\": ");
+      reason.append(detail::platform::describe(failure));
+      raise(name_error(reason.view(), where));
     }
     become(descriptor, mode, true);
   }

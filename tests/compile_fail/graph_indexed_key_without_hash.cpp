@@ -1,6 +1,6 @@
 // The indexed lookup needs a hash of the key: a key with no std::hash and no
 // hash given cannot use it.
-// EXPECT: lookup_for
+// EXPECT: indexed_lookup needs a hash of the key
 #include <korvant/graph.hpp>
 struct point {
   int x;
