@@ -308,15 +308,18 @@ TEST(Search, FailuresChangeNothing) {
   const std::vector<failing_search> cases{
       {"breadth first, absent start", [&] { searches::breadth_first(g, 9, work, queue); },
        "TEST.ROADS.VERTEX_ERROR"},
-      {"depth first, absent start", [&] { searches::depth_first(g, 9, work, queue); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"depth first, absent start", [&] { searches::depth_first(g, 9, work, queue); },
+       "TEST.ROADS.VERTEX_ERROR"},
       {"breadth first, small workspace", [&] { searches::breadth_first(g, 1, small, queue); },
        "TEST.SEARCH.CAPACITY_ERROR"},
       {"depth first, short result queue", [&] { searches::depth_first(g, 1, work, short_queue); },
        "TEST.SEARCH.CAPACITY_ERROR"},
-      {"reachable, absent target", [&] { (void)searches::reachable(g, 1, 9, work); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"reachable, absent target", [&] { (void)searches::reachable(g, 1, 9, work); },
+       "TEST.ROADS.VERTEX_ERROR"},
       {"find_path, short path queue", [&] { (void)searches::find_path(g, 1, 4, work, short_queue); },
        "TEST.SEARCH.CAPACITY_ERROR"},
-      {"shortest paths, absent start", [&] { searches::shortest_paths(g, 9, work); }, "TEST.ROADS.VERTEX_ERROR"},
+      {"shortest paths, absent start", [&] { searches::shortest_paths(g, 9, work); },
+       "TEST.ROADS.VERTEX_ERROR"},
       {"shortest paths, negative weight", [&] { searches::shortest_paths(g, 3, work); },
        "TEST.SEARCH.WEIGHT_ERROR"},
       {"shortest paths, small workspace", [&] { searches::shortest_paths(g, 1, small); },
@@ -401,10 +404,13 @@ void range_errors_only_for_distances_out_of_range(int scale, const std::vector<r
 TEST(Search, RangeErrorsOnlyForDistancesOutOfRange) {
   // Weights in thousandths of the range: 0 .. 1000.
   const std::vector<range_case> cases{
-      {"an overflowing sum settled after the short one", {{1, 2, 900}, {1, 3, 10}, {3, 4, 10}, {2, 4, 900}}, 20},
+      {"an overflowing sum settled after the short one",
+       {{1, 2, 900}, {1, 3, 10}, {3, 4, 10}, {2, 4, 900}},
+       20},
       {"an overflowing sum before the short one", {{1, 2, 900}, {1, 4, 950}, {2, 4, 900}}, 950},
       {"a sum out of range into a vertex reached later in range",
-       {{1, 2, 900}, {1, 3, 950}, {2, 3, 900}, {3, 4, 0}}, 950},
+       {{1, 2, 900}, {1, 3, 950}, {2, 3, 900}, {3, 4, 0}},
+       950},
       {"the only route out of range", {{1, 2, 600}, {2, 4, 600}}, std::nullopt},
       {"out of range beyond a vertex in range", {{1, 2, 500}, {2, 3, 500}, {3, 4, 1}}, std::nullopt},
   };

@@ -213,9 +213,11 @@ void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
     std::function<void()> call;
   } calls[] = {
       {"breadth_first", [&] { searches::breadth_first(g, first, work, out); }},
-      {"breadth_first, callable", [&] { searches::breadth_first(g, first, work, [&](const auto&) { ++visited; }); }},
+      {"breadth_first, callable",
+       [&] { searches::breadth_first(g, first, work, [&](const auto&) { ++visited; }); }},
       {"depth_first", [&] { searches::depth_first(g, first, work, out); }},
-      {"depth_first, callable", [&] { searches::depth_first(g, first, work, [&](const auto&) { ++visited; }); }},
+      {"depth_first, callable",
+       [&] { searches::depth_first(g, first, work, [&](const auto&) { ++visited; }); }},
       {"reachable", [&] { (void)searches::reachable(g, first, last, work); }},
       {"find_path", [&] { (void)searches::find_path(g, first, last, work, out); }},
       {"shortest_paths", [&] { searches::shortest_paths(g, first, work); }},
@@ -234,15 +236,17 @@ void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
 }
 
 // Keys far longer than a string's own small buffer: every copy allocates.
-std::string long_key(int id) { return "a stop whose name is long enough to allocate, number " + std::to_string(id); }
+std::string long_key(int id) {
+  return "a stop whose name is long enough to allocate, number " + std::to_string(id);
+}
 struct stop {
   std::string name;
 };
 const std::string& stop_name(const stop& s) { return s.name; }
 std::string stop_name_copy(const stop& s) { return s.name; }
 using stops = korvant::graph<stop, std::string, int, stop_name, korvant::instance{"ALLOC.STOPS"}>;
-using indexed_stops = korvant::graph<stop, std::string, int, stop_name_copy, korvant::instance{"ALLOC.ISTOPS"},
-                                     korvant::indexed_lookup<>>;
+using indexed_stops = korvant::graph<stop, std::string, int, stop_name_copy,
+                                     korvant::instance{"ALLOC.ISTOPS"}, korvant::indexed_lookup<>>;
 
 TEST(NoAllocation, Searches) {
   no_search_allocates<indexed_lines>([](int id) { return id; }, [](int id) { return station{id, {}}; });

@@ -42,14 +42,13 @@ TEST(Dot, NamesMadeOnTheSpotAreWrittenWhole) {
   const std::string header = "digraph \"lines \\\"A\\\"\" {\n"
                              "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
                              "  edge [fontname=\"Helvetica\", fontsize=10];\n";
-  const std::string from_keys = header +
-                                "  \"North Gate \\\"old\\\" terminus, platform one\";\n"
-                                "  \"South Quay back\\\\slash interchange, stand B\";\n"
-                                "  \"North Gate \\\"old\\\" terminus, platform one\" -> "
-                                "\"South Quay back\\\\slash interchange, stand B\" [label=\"12\"];\n"
-                                "  \"South Quay back\\\\slash interchange, stand B\" -> "
-                                "\"South Quay back\\\\slash interchange, stand B\" [label=\"3\"];\n"
-                                "}\n";
+  const std::string from_keys = header + "  \"North Gate \\\"old\\\" terminus, platform one\";\n"
+                                         "  \"South Quay back\\\\slash interchange, stand B\";\n"
+                                         "  \"North Gate \\\"old\\\" terminus, platform one\" -> "
+                                         "\"South Quay back\\\\slash interchange, stand B\" [label=\"12\"];\n"
+                                         "  \"South Quay back\\\\slash interchange, stand B\" -> "
+                                         "\"South Quay back\\\\slash interchange, stand B\" [label=\"3\"];\n"
+                                         "}\n";
   const auto view_of_key = [](const std::string& key) { return std::string_view{key}; };
   EXPECT_EQ(picture<lines>(view_of_key), from_keys) << "a view of a key computed for the call";
   EXPECT_EQ(picture<indexed_lines>(view_of_key), from_keys) << "a view of a kept key";

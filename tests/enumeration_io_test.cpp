@@ -133,7 +133,7 @@ struct read_case {
   std::optional<city> item;
   std::size_t last = 0;
   const char* error = "";
-  std::string reason = ""; // how the message ends, where it names what was read
+  std::string reason{}; // how the message ends, where it names what was read
 };
 
 const std::vector<read_case> string_cases{

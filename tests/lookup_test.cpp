@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
 #include <functional>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -257,15 +257,15 @@ TEST(Lookup, SteppedIntegerKeysSpreadAsRandomOnes) {
     int count;
     std::uint64_t stride;
   };
-  constexpr stepping cases[] = {{2048, 37},          {2048, 1},     {2048, 1024},         {64, 1ULL << 33},
-                                {300, 1000000000},   {1000, 4096},  {4096, 1ULL << 32},   {500, 0x9E3779B97F4A7C15ULL}};
+  constexpr stepping cases[] = {
+      {2048, 37},        {2048, 1},    {2048, 1024},       {64, 1ULL << 33},
+      {300, 1000000000}, {1000, 4096}, {4096, 1ULL << 32}, {500, 0x9E3779B97F4A7C15ULL}};
   for (const stepping& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " keys in steps of " << c.stride);
     std::mt19937_64 random{static_cast<std::uint64_t>(c.count)};
     const probe_cost at_random = lookup_cost(c.count, [&](int) { return counted_int{random()}; });
-    const probe_cost stepped_keys = lookup_cost(c.count, [&](int i) {
-      return counted_int{5 + c.stride * static_cast<std::uint64_t>(i)};
-    });
+    const probe_cost stepped_keys = lookup_cost(
+        c.count, [&](int i) { return counted_int{5 + c.stride * static_cast<std::uint64_t>(i)}; });
     EXPECT_LE(stepped_keys.average, at_random.average + 0.5);
     EXPECT_LE(stepped_keys.longest, 2 * at_random.longest + 2);
   }
@@ -293,7 +293,8 @@ TEST(Lookup, StorageThatCannotBeCountedIsRefused) {
   } cases[] = {
       {"indexed graph, largest count", [] { return shorts_indexed::graph_type::storage_bytes(int32_max); }},
       {"linear graph, 16-byte vertex", [] { return wide_short::graph_type::storage_bytes(int32_max); }},
-      {"linear graph, 16-byte vertex, int weights", [] { return wide::graph_type::storage_bytes(1518500249); }},
+      {"linear graph, 16-byte vertex, int weights",
+       [] { return wide::graph_type::storage_bytes(1518500249); }},
       {"matrix past size_t", [] { return plain_linear::graph_type::storage_bytes(SIZE_MAX / 2); }},
       {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }},
       {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }},

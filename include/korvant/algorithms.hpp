@@ -91,7 +91,8 @@ struct search {
     explicit workspace_type(positive capacity,
                             std::pmr::memory_resource* resource = std::pmr::get_default_resource())
         : capacity_(static_cast<std::size_t>(capacity.value())), order_(capacity_, resource),
-          step_(capacity_, resource), parents_(2 * capacity_, resource), distances_(2 * capacity_, resource) {}
+          step_(capacity_, resource), parents_(2 * capacity_, resource), distances_(2 * capacity_, resource) {
+    }
 
     workspace_type(const workspace_type&) = delete;
     workspace_type& operator=(const workspace_type&) = delete;
@@ -122,10 +123,10 @@ struct search {
     [[nodiscard]] std::size_t kept() const noexcept { return paths_half_; }
 
     std::size_t capacity_;
-    index_array order_;         // slots in the order reached: the queue, the stack or the heap of a search
-    index_array step_;          // per slot: whether reached, where in its row, or its place in the heap
-    index_array parents_;       // per slot, in each half: the slot it was reached from, none for the start
-    distance_array distances_;  // per slot, in each half: the best weight found to it
+    index_array order_;          // slots in the order reached: the queue, the stack or the heap of a search
+    index_array step_;           // per slot: whether reached, where in its row, or its place in the heap
+    index_array parents_;        // per slot, in each half: the slot it was reached from, none for the start
+    distance_array distances_;   // per slot, in each half: the best weight found to it
     std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or capacity_
     std::size_t source_ = 0;     // the start of the last shortest paths
     bool paths_ = false;         // whether there are last shortest paths at all

@@ -27,7 +27,8 @@ public:
   ~key_index() = default;
 
   static constexpr std::size_t bytes_for(std::size_t capacity) {
-    return total_bytes(key_array::bytes_for(capacity), entry_array::bytes_for(std::size_t{1} << table_bits(capacity)));
+    return total_bytes(key_array::bytes_for(capacity),
+                       entry_array::bytes_for(std::size_t{1} << table_bits(capacity)));
   }
 
   // Forgets every key. An entry counts only when it carries the current
