@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "side_by_side.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -159,6 +161,19 @@ void BM_graph_add_vertex(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A graph cleared and built again, the program's chain in every slot: each
+// add_vertex then resets the row and the column its slot's vertex used.
+// Items are the vertices and edges added.
+template <typename Graph>
+void BM_graph_rebuild(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  Graph g{static_cast<std::int32_t>(state.range(1))};
+  for (auto _ : state) {
+    build_chain(g, n);
+  }
+  state.SetItemsProcessed(state.iterations() * (n + 2 * (n - 1)));
+}
+
 template <typename Graph>
 void BM_graph_add_edge(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
@@ -236,25 +251,26 @@ void BM_graph_marks(benchmark::State& state) {
 }
 
 // The program's size first (20 vertices in 25 slots), then a series.
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Args({20, 25});
-  for (const int n : {16, 64, 256, 1024, 2048}) {
-    b->Args({n, n});
-  }
-}
+const std::vector<std::vector<std::int64_t>> sizes{{20, 25}, {16, 16}, {64, 64}, {256, 256}, {1024, 1024}, {2048, 2048}};
 
-#define KORVANT_GRAPH_BENCHMARKS(graph)                                                                      \
-  BENCHMARK(BM_graph_add_vertex<graph>)->Apply(sizes);                                                       \
-  BENCHMARK(BM_graph_add_edge<graph>)->Apply(sizes);                                                         \
-  BENCHMARK(BM_graph_weight_of<graph>)->Apply(sizes);                                                        \
-  BENCHMARK(BM_graph_get_adjacent_vertices<graph>)->Apply(sizes);                                            \
-  BENCHMARK(BM_graph_retrieve<graph>)->Apply(sizes);                                                         \
-  BENCHMARK(BM_graph_marks<graph>)->Apply(sizes)
-
-KORVANT_GRAPH_BENCHMARKS(korvant_graph);
-KORVANT_GRAPH_BENCHMARKS(korvant_indexed);
 #if KORVANT_BENCH_PEERS
-KORVANT_GRAPH_BENCHMARKS(boost_graph);
+#define KORVANT_GRAPH_CONTENDERS(operation)                                                                   \
+  {{"korvant_graph", BM_##operation<korvant_graph>},                                                        \
+   {"korvant_indexed", BM_##operation<korvant_indexed>},                                                    \
+   {"boost_graph", BM_##operation<boost_graph>}}
+#else
+#define KORVANT_GRAPH_CONTENDERS(operation)                                                                   \
+  {{"korvant_graph", BM_##operation<korvant_graph>}, {"korvant_indexed", BM_##operation<korvant_indexed>}}
 #endif
+
+[[maybe_unused]] const bool registered =
+    bench::side_by_side("graph_add_vertex", KORVANT_GRAPH_CONTENDERS(graph_add_vertex), sizes) &&
+    bench::side_by_side("graph_rebuild", KORVANT_GRAPH_CONTENDERS(graph_rebuild), sizes) &&
+    bench::side_by_side("graph_add_edge", KORVANT_GRAPH_CONTENDERS(graph_add_edge), sizes) &&
+    bench::side_by_side("graph_weight_of", KORVANT_GRAPH_CONTENDERS(graph_weight_of), sizes) &&
+    bench::side_by_side("graph_get_adjacent_vertices", KORVANT_GRAPH_CONTENDERS(graph_get_adjacent_vertices),
+                        sizes) &&
+    bench::side_by_side("graph_retrieve", KORVANT_GRAPH_CONTENDERS(graph_retrieve), sizes) &&
+    bench::side_by_side("graph_marks", KORVANT_GRAPH_CONTENDERS(graph_marks), sizes);
 
 } // namespace

@@ -5,11 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "side_by_side.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <queue>
 #include <stdexcept>
+#include <vector>
 
 #if KORVANT_BENCH_PEERS
 #include <boost/circular_buffer.hpp>
@@ -111,15 +114,20 @@ void BM_queue_steady(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(25)->Arg(256)->Arg(4096); }
+const std::vector<std::vector<std::int64_t>> sizes{{25}, {256}, {4096}};
 
-BENCHMARK(BM_queue_fill_drain<korvant_queue>)->Apply(sizes);
-BENCHMARK(BM_queue_fill_drain<std_queue>)->Apply(sizes);
-BENCHMARK(BM_queue_steady<korvant_queue>)->Apply(sizes);
-BENCHMARK(BM_queue_steady<std_queue>)->Apply(sizes);
 #if KORVANT_BENCH_PEERS
-BENCHMARK(BM_queue_fill_drain<boost_ring>)->Apply(sizes);
-BENCHMARK(BM_queue_steady<boost_ring>)->Apply(sizes);
+#define KORVANT_QUEUE_CONTENDERS(operation)                                                                   \
+  {{"korvant_queue", BM_##operation<korvant_queue>},                                                        \
+   {"std_queue", BM_##operation<std_queue>},                                                                \
+   {"boost_ring", BM_##operation<boost_ring>}}
+#else
+#define KORVANT_QUEUE_CONTENDERS(operation)                                                                   \
+  {{"korvant_queue", BM_##operation<korvant_queue>}, {"std_queue", BM_##operation<std_queue>}}
 #endif
+
+[[maybe_unused]] const bool registered =
+    bench::side_by_side("queue_fill_drain", KORVANT_QUEUE_CONTENDERS(queue_fill_drain), sizes) &&
+    bench::side_by_side("queue_steady", KORVANT_QUEUE_CONTENDERS(queue_steady), sizes);
 
 } // namespace

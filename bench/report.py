@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Turns Google Benchmark JSON from korvant_bench into the tables of
+"""Turns Google Benchmark JSON from runs of korvant_bench into the tables of
 docs/performance.md and a plot of the graph operations' cost per vertex count.
 
-usage: bench/report.py RESULTS.json PLOT.svg
+Each run measured korvant and its peers back to back, one operation and size
+at a time. A ratio is taken within each run, and the tables give the median
+ratio over the runs with its spread (minimum to maximum); times are medians.
+
+usage: bench/report.py PLOT.svg RESULTS.json [RESULTS.json ...]
 """
 import json
 import math
@@ -11,7 +15,7 @@ import sys
 
 
 def load(path):
-    """{(benchmark, implementation, size): nanoseconds per item}"""
+    """{(benchmark, implementation, size): nanoseconds per item}, for one run"""
     with open(path) as f:
         data = json.load(f)
     results = {}
@@ -29,32 +33,55 @@ def load(path):
     return results
 
 
-def table(results, operations, peers, size):
+def median(values):
+    values = sorted(values)
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+
+def time(runs, key):
+    """The median time over the runs, or None where a run lacks it."""
+    values = [run[key] for run in runs if key in run]
+    return median(values) if values else None
+
+
+def ratio(runs, ours, theirs):
+    """'median (min–max)' of ours / theirs, each ratio within one run."""
+    values = [run[ours] / run[theirs] for run in runs if ours in run and theirs in run]
+    if not values:
+        return "—"
+    return f"{median(values):.2f} ({min(values):.2f}–{max(values):.2f})"
+
+
+def table(runs, operations, peers, size):
     rows = ["| operation | korvant (ns) | " + " | ".join(f"{p} (ns) | ratio to {p}" for p in peers) + " |",
             "|---|---:|" + "---:|---:|" * len(peers)]
     for op in operations:
-        ours = results.get((op, operations[op], size))
-        if ours is None:
+        ours = (op, operations[op], size)
+        if time(runs, ours) is None:
             continue
-        cells = [f"{ours:.2f}"]
+        cells = [f"{time(runs, ours):,.2f}"]
         for peer in peers:
-            theirs = results.get((op, peer, size))
-            cells += [f"{theirs:.2f}", f"{ours / theirs:.2f}"] if theirs else ["—", "—"]
+            theirs = (op, peer, size)
+            value = time(runs, theirs)
+            cells += [f"{value:,.2f}", ratio(runs, ours, theirs)] if value else ["—", "—"]
         rows.append(f"| {op} | " + " | ".join(cells) + " |")
     return "\n".join(rows)
 
 
-def graph_table(results, operations, size):
+def graph_table(runs, operations, size):
     """korvant's two lookups beside the peer, each with its ratio to the peer."""
     rows = ["| operation | linear (ns) | ratio | indexed (ns) | ratio | Boost.Graph + map (ns) |",
             "|---|---:|---:|---:|---:|---:|"]
     for op in operations:
-        peer = results.get((op, "boost_graph", size))
+        peer = (op, "boost_graph", size)
         cells = []
-        for ours in ("korvant_graph", "korvant_indexed"):
-            value = results.get((op, ours, size))
-            cells += [f"{value:,.2f}" if value else "—", f"{value / peer:.2f}" if value and peer else "—"]
-        cells.append(f"{peer:,.2f}" if peer else "—")
+        for implementation in ("korvant_graph", "korvant_indexed"):
+            ours = (op, implementation, size)
+            value = time(runs, ours)
+            cells += [f"{value:,.2f}" if value else "—", ratio(runs, ours, peer)]
+        peer_time = time(runs, peer)
+        cells.append(f"{peer_time:,.2f}" if peer_time else "—")
         rows.append(f"| {op.replace('graph_', '')} | " + " | ".join(cells) + " |")
     return "\n".join(rows)
 
@@ -115,11 +142,14 @@ def plot(results, path):
 
 
 def main():
-    results = load(sys.argv[1])
+    runs = [load(path) for path in sys.argv[2:]]
+    print(f"Over {len(runs)} runs: times are medians; a ratio is the median of the runs' ratios "
+          "(minimum–maximum).\n")
+    results = runs
     print("Queue, capacity 25 (per item):\n")
     print(table(results, {"queue_fill_drain": "korvant_queue", "queue_steady": "korvant_queue"},
                 ["std_queue", "boost_ring"], "program"))
-    graph_ops = ["graph_add_vertex", "graph_add_edge", "graph_weight_of", "graph_get_adjacent_vertices",
+    graph_ops = ["graph_add_vertex", "graph_rebuild", "graph_add_edge", "graph_weight_of", "graph_get_adjacent_vertices",
                  "graph_retrieve", "graph_marks"]
     print("\nGraph, 20 vertices in 25 slots (per operation):\n")
     print(graph_table(results, graph_ops, "program"))
@@ -132,7 +162,7 @@ def main():
     for size in (256, 2048):
         print(table(results, {"search_breadth_first": "korvant_search", "search_shortest_paths": "korvant_search"},
                     ["boost_search"], size))
-    plot(results, sys.argv[2])
+    plot({key: time(runs, key) for key in runs[0]}, sys.argv[1])
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "side_by_side.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -141,11 +143,17 @@ void BM_search_shortest_paths(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_search_breadth_first<korvant_search>)->Arg(20)->Arg(256)->Arg(2048);
-BENCHMARK(BM_search_shortest_paths<korvant_search>)->Arg(20)->Arg(256)->Arg(2048);
+const std::vector<std::vector<std::int64_t>> sizes{{20}, {256}, {2048}};
+
 #if KORVANT_BENCH_PEERS
-BENCHMARK(BM_search_breadth_first<boost_search>)->Arg(20)->Arg(256)->Arg(2048);
-BENCHMARK(BM_search_shortest_paths<boost_search>)->Arg(20)->Arg(256)->Arg(2048);
+#define KORVANT_SEARCH_CONTENDERS(operation)                                                                  \
+  {{"korvant_search", BM_##operation<korvant_search>}, {"boost_search", BM_##operation<boost_search>}}
+#else
+#define KORVANT_SEARCH_CONTENDERS(operation) {{"korvant_search", BM_##operation<korvant_search>}}
 #endif
+
+[[maybe_unused]] const bool registered =
+    bench::side_by_side("search_breadth_first", KORVANT_SEARCH_CONTENDERS(search_breadth_first), sizes) &&
+    bench::side_by_side("search_shortest_paths", KORVANT_SEARCH_CONTENDERS(search_shortest_paths), sizes);
 
 } // namespace

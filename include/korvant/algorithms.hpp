@@ -243,10 +243,8 @@ struct search {
     std::size_t out_of_range = 0;
     for (std::size_t settled = start;;) {
       const weight_type& base = distance(settled).load();
-      for (std::size_t to = 0; to < count; ++to) {
-        if (!access::has_edge(g, settled, to)) {
-          continue;
-        }
+      for (std::size_t to = access::next_successor(g, settled, 0); to < count;
+           to = access::next_successor(g, settled, to + 1)) {
         const weight_type& weight = access::weight(g, settled, to);
         if (weight < zero) {
           raise(weight_error());
@@ -352,10 +350,7 @@ struct search {
       work.order_[depth++] = static_cast<std::uint32_t>(root);
       while (depth > 0) {
         const std::size_t slot = work.order_[depth - 1];
-        std::size_t to = work.step_[slot];
-        while (to < count && !access::has_edge(g, slot, to)) {
-          ++to;
-        }
+        const std::size_t to = access::next_successor(g, slot, work.step_[slot]);
         if (to == count) {
           work.step_[slot] = done;
           work.parents_[half + finished++] = static_cast<std::uint32_t>(slot);
@@ -521,8 +516,9 @@ private:
       if (stop(slot)) {
         break;
       }
-      for (std::size_t to = 0; to < count; ++to) {
-        if (access::has_edge(g, slot, to) && work.step_[to] == 0) {
+      for (std::size_t to = access::next_successor(g, slot, 0); to < count;
+           to = access::next_successor(g, slot, to + 1)) {
+        if (work.step_[to] == 0) {
           work.step_[to] = 1;
           work.parents_[half + to] = static_cast<std::uint32_t>(slot);
           work.order_[reached++] = static_cast<std::uint32_t>(to);
@@ -553,9 +549,9 @@ private:
     visit(access::key(g, start));
     while (depth > 0) {
       const std::size_t slot = work.order_[depth - 1];
-      std::size_t to = work.step_[slot];
-      while (to < count && !(access::has_edge(g, slot, to) && work.step_[to] == workspace_type::none)) {
-        ++to;
+      std::size_t to = access::next_successor(g, slot, work.step_[slot]);
+      while (to < count && work.step_[to] != workspace_type::none) {
+        to = access::next_successor(g, slot, to + 1);
       }
       if (to == count) {
         --depth;

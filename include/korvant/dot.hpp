@@ -126,10 +126,8 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
     new_line(file);
   }
   for (std::size_t from = 0; from < count; ++from) {
-    for (std::size_t to = 0; to < count; ++to) {
-      if (!access::has_edge(g, from, to)) {
-        continue;
-      }
+    for (std::size_t to = access::next_successor(g, from, 0); to < count;
+         to = access::next_successor(g, from, to + 1)) {
       const bool one_line = two_way(from, to);
       if (one_line && to < from) {
         continue; // drawn with its opposite

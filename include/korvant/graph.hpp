@@ -149,8 +149,9 @@ struct graph {
     // constraint_error at the caller's place.
     explicit graph_type(positive max_vertices,
                         std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_vertices_(static_cast<std::size_t>(max_vertices.value())), vertices_(max_vertices_, resource),
-          marks_(max_vertices_, resource), edges_(cell_count(max_vertices_), resource),
+        : max_vertices_(static_cast<std::size_t>(max_vertices.value())),
+          row_stride_(row_stride(max_vertices_)), vertices_(max_vertices_, resource),
+          states_(max_vertices_, resource), edges_(cell_count(max_vertices_), resource),
           index_(max_vertices_, resource) {}
 
     graph_type(const graph_type&) = delete;
@@ -170,8 +171,9 @@ struct graph {
 
     // Stores a copy of vertex in the next free slot, unmarked and with no edge.
     // Raises vertex_error when its key is present (even on a full graph), else
-    // overflow when every slot is in use. Cost: one KeyOf call, one key lookup
-    // and 2 × num_vertices cell resets.
+    // overflow when every slot is in use. Cost: one KeyOf call, one key lookup,
+    // and where the slot's vertex before the last clear had edges out or in,
+    // num_vertices cell resets for each.
     virtual void add_vertex(const Vertex& vertex) {
       const computed_key key = key_of(vertex);
       const found at = find(key);
@@ -228,34 +230,16 @@ struct graph {
         raise(vertex_error());
       }
       adj_keys.clear();
-      const edge_rec* const row = &cell(from.slot, 0);
-      std::size_t to = 0;
-      if constexpr (!detail::compact_code) {
-        // Most cells of a row are empty: test four a round, and list the few
-        // that are not in slot order.
-        for (const std::size_t whole_rounds = num_vertices_ - num_vertices_ % 4; to < whole_rounds; to += 4) {
-          if (!(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() ||
-                row[to + 3].defined())) {
-            continue;
-          }
-          for (std::size_t each = to; each < to + 4; ++each) {
-            if (row[each].defined()) {
-              adj_keys.enqueue(key_at(each));
-            }
-          }
-        }
-      }
-      for (; to < num_vertices_; ++to) {
-        if (row[to].defined()) {
-          adj_keys.enqueue(key_at(to));
-        }
+      for (std::size_t to = next_successor(from.slot, 0); to < num_vertices_;
+           to = next_successor(from.slot, to + 1)) {
+        adj_keys.enqueue(key_at(to));
       }
     }
 
     // Unmarks every vertex. Never fails.
     virtual void clear_all_marks() noexcept {
       for (std::size_t slot = 0; slot < num_vertices_; ++slot) {
-        marks_[slot] = false;
+        states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
       }
     }
 
@@ -272,7 +256,7 @@ struct graph {
       if (!at.present) {
         raise(vertex_error());
       }
-      return marks_[at.slot];
+      return (states_[at.slot] & marked_bit) != 0;
     }
 
     // For callers that ask instead of catching. Each costs what the operation
@@ -311,6 +295,8 @@ struct graph {
         return false;
       }
       cell(from.slot, to.slot).define(weight);
+      states_[from.slot] |= out_edges_bit;
+      states_[to.slot] |= in_edges_bit;
       return true;
     }
 
@@ -343,8 +329,9 @@ struct graph {
         return false;
       }
       adj_keys.clear();
-      for (std::size_t to = 0; to < num_vertices_; ++to) {
-        if (cell(from.slot, to).defined() && !adj_keys.try_enqueue(key_at(to))) {
+      for (std::size_t to = next_successor(from.slot, 0); to < num_vertices_;
+           to = next_successor(from.slot, to + 1)) {
+        if (!adj_keys.try_enqueue(key_at(to))) {
           return false;
         }
       }
@@ -357,7 +344,7 @@ struct graph {
       if (!at.present) {
         return false;
       }
-      marks_[at.slot] = true;
+      states_[at.slot] |= marked_bit;
       return true;
     }
 
@@ -367,7 +354,7 @@ struct graph {
       if (!at.present) {
         return std::nullopt;
       }
-      return marks_[at.slot];
+      return (states_[at.slot] & marked_bit) != 0;
     }
 
     [[nodiscard]] std::int32_t max_vertices() const noexcept {
@@ -378,7 +365,7 @@ struct graph {
     // resource, alignment included: a buffer this big is enough. A count whose
     // matrix cannot be sized is refused as the constructor refuses it.
     static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
-      return detail::total_bytes(vertex_array::bytes_for(max_vertices), mark_array::bytes_for(max_vertices),
+      return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
                                  matrix_type::bytes_for(cell_count(max_vertices)),
                                  index_type::bytes_for(max_vertices));
     }
@@ -390,7 +377,12 @@ struct graph {
 
     using edge_rec = detail::edge_cell<Weight>;
     using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
-    using mark_array = detail::fixed_array<bool>;
+    // A vertex's mark, and whether its row and its column may hold edges:
+    // a slot filled again resets only what its previous vertex used.
+    using state_array = detail::fixed_array<std::uint8_t>;
+    static constexpr std::uint8_t marked_bit = 1;
+    static constexpr std::uint8_t out_edges_bit = 2;
+    static constexpr std::uint8_t in_edges_bit = 4;
     using matrix_type = detail::fixed_array<edge_rec>;
 
     // The linear lookup keeps nothing; this stands in for its index.
@@ -431,20 +423,26 @@ struct graph {
       if constexpr (indexed) {
         index_.insert({at.present, at.slot, at.position}, slot, key);
       }
-      marks_[slot] = false;
       num_vertices_ = slot + 1;
       // A slot filled again after clear must not inherit the edges of its
-      // previous vertex: reset its column and its row, its own cell included.
-      // A slot never filled before has had no edge since the matrix was
-      // zeroed, so only slots below the highest ever used need it.
-      if (slot < slots_used_) {
+      // previous vertex: reset its row if that vertex had edges out, its
+      // column if it had edges in, its own cell included. Every edge cell
+      // left defined lies in the row of one slot and the column of another
+      // whose flags both say so, and the later of the two to be filled again
+      // resets it; a slot never filled, or whose vertex had no edge, costs
+      // nothing.
+      const std::uint8_t previous = states_[slot];
+      if ((previous & out_edges_bit) != 0) {
         for (std::size_t other = 0; other < num_vertices_; ++other) {
-          cell(other, slot).undefine();
           cell(slot, other).undefine();
         }
-      } else {
-        slots_used_ = slot + 1;
       }
+      if ((previous & in_edges_bit) != 0) {
+        for (std::size_t other = 0; other < num_vertices_; ++other) {
+          cell(other, slot).undefine();
+        }
+      }
+      states_[slot] = 0;
     }
 
     // A key as the graph hands it on: a reference where one is to be had (the
@@ -468,11 +466,24 @@ struct graph {
       }
     }
 
+    // Cells from one row to the next: the capacity, and a cache line more
+    // where a row would span a multiple of eight lines. Rows a power of two
+    // apart fall into the same few cache sets, and walking a column (as
+    // add_vertex does) would then miss at every cell.
+    static constexpr std::size_t row_stride(std::size_t max_vertices) noexcept {
+      constexpr std::size_t line = 64;
+      // Wrapped round or not, the product is right modulo 8 lines.
+      const bool aliasing = max_vertices >= line && (max_vertices * sizeof(edge_rec)) % (8 * line) == 0 &&
+                            sizeof(edge_rec) <= line;
+      return aliasing ? max_vertices + line / sizeof(edge_rec) : max_vertices;
+    }
+
     static constexpr std::size_t cell_count(std::size_t max_vertices) {
-      if (max_vertices != 0 && max_vertices > SIZE_MAX / max_vertices) {
+      const std::size_t stride = row_stride(max_vertices);
+      if (max_vertices != 0 && stride > SIZE_MAX / max_vertices) {
         detail::raise_bad_array_length();
       }
-      return max_vertices * max_vertices;
+      return max_vertices * stride;
     }
 
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
@@ -502,20 +513,38 @@ struct graph {
       return slot;
     }
 
+    // The first slot at or after `to` that `from` has an edge to, or
+    // num_vertices_ when there is none: the one walk over successors that
+    // listing them and every search take. Most cells of a row are empty, so
+    // unless built for size it tests four a round.
+    [[nodiscard]] std::size_t next_successor(std::size_t from, std::size_t to) const noexcept {
+      const edge_rec* const row = &cell(from, 0);
+      if constexpr (!detail::compact_code) {
+        while (to + 4 <= num_vertices_ && !(row[to].defined() || row[to + 1].defined() ||
+                                            row[to + 2].defined() || row[to + 3].defined())) {
+          to += 4;
+        }
+      }
+      while (to < num_vertices_ && !row[to].defined()) {
+        ++to;
+      }
+      return to;
+    }
+
     edge_rec& cell(std::size_t row, std::size_t column) noexcept {
-      return edges_[row * max_vertices_ + column];
+      return edges_[row * row_stride_ + column];
     }
     const edge_rec& cell(std::size_t row, std::size_t column) const noexcept {
-      return edges_[row * max_vertices_ + column];
+      return edges_[row * row_stride_ + column];
     }
 
     // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the
     // vertices in the order they were added.
     std::size_t max_vertices_;
+    std::size_t row_stride_;
     std::size_t num_vertices_ = 0;
-    std::size_t slots_used_ = 0; // slots ever filled: they and only they may hold old edges
     vertex_array vertices_;
-    mark_array marks_;
+    state_array states_;
     matrix_type edges_;
     [[no_unique_address]] index_type index_;
   };

@@ -7,6 +7,7 @@
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t
 #include <memory_resource> // std::pmr::memory_resource
+#include <type_traits>
 
 #include <korvant/detail/fixed_array.hpp>
 #include <korvant/detail/slot.hpp>
@@ -36,8 +37,7 @@ struct queue {
     // A max_size below 1 is a constraint_error at the caller's place.
     explicit queue_type(positive max_size,
                         std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_size_(static_cast<std::size_t>(max_size.value())), rear_(max_size_ - 1),
-          items_(max_size_, resource) {}
+        : max_size_(static_cast<std::size_t>(max_size.value())), items_(max_size_, resource) {}
 
     queue_type(const queue_type&) = delete;
     queue_type& operator=(const queue_type&) = delete;
@@ -50,7 +50,6 @@ struct queue {
     virtual void clear() noexcept {
       count_ = 0;
       front_ = 0;
-      rear_ = max_size_ - 1;
     }
 
     // Adds item as the newest item. Raises overflow when full; the queue is
@@ -79,21 +78,38 @@ struct queue {
       if (count_ == max_size_) {
         return false;
       }
-      const std::size_t slot = next(rear_);
-      // If the copy throws, only a slot outside the held range has been touched.
-      items_[slot].store(item);
-      rear_ = slot;
-      ++count_;
+      // The first free slot follows the newest item.
+      std::size_t slot = front_ + count_;
+      if (slot >= max_size_) {
+        slot -= max_size_;
+      }
+      if constexpr (nothrow_copy) {
+        // The item's copy comes last: a small item (one byte, say) may alias
+        // anything, and written first it would make the count be read again.
+        ++count_;
+        items_[slot].store(item);
+      } else {
+        // If the copy throws, only a slot outside the held range has been touched.
+        items_[slot].store(item);
+        ++count_;
+      }
       return true;
     }
     [[nodiscard]] bool try_dequeue(Element& item) {
       if (count_ == 0) {
         return false;
       }
-      // Deliver before moving on, so a throwing copy leaves the queue as it was.
-      item = items_[front_].load();
-      front_ = next(front_);
-      --count_;
+      const std::size_t slot = front_;
+      if constexpr (nothrow_copy) {
+        front_ = next(slot);
+        --count_;
+        item = items_[slot].load();
+      } else {
+        // Deliver before moving on, so a throwing copy leaves the queue as it was.
+        item = items_[slot].load();
+        front_ = next(slot);
+        --count_;
+      }
       return true;
     }
 
@@ -106,17 +122,19 @@ struct queue {
 
   private:
     using slots = detail::fixed_array<detail::slot<Element>>;
+    static constexpr bool nothrow_copy =
+        std::is_nothrow_copy_constructible_v<Element> && std::is_nothrow_copy_assignable_v<Element>;
 
     [[nodiscard]] std::size_t next(std::size_t slot) const noexcept {
       return slot + 1 == max_size_ ? 0 : slot + 1;
     }
 
     // Slots are counted from 0 here. The held items are the count_ slots from
-    // front_ upward, wrapping at max_size_; the newest is in rear_.
+    // front_ upward, wrapping at max_size_. Only the oldest item's slot and
+    // the count are kept: one index to move for each enqueue or dequeue.
     std::size_t max_size_;
     std::size_t count_ = 0;
     std::size_t front_ = 0;
-    std::size_t rear_;
     slots items_;
   };
 };

@@ -20,6 +20,10 @@ struct graph_access {
     const auto at = g.find(key);
     return at.present ? at.slot : g.num_vertices_;
   }
+  // The first successor of from at or after slot to, or count(g).
+  static std::size_t next_successor(const graph_type& g, std::size_t from, std::size_t to) noexcept {
+    return g.next_successor(from, to);
+  }
   static bool has_edge(const graph_type& g, std::size_t from, std::size_t to) noexcept {
     return g.cell(from, to).defined();
   }
@@ -30,8 +34,10 @@ struct graph_access {
   // A reference where the graph keeps the key or its KeyOf gives one, else
   // the key computed: keys whose copy allocates are not copied here.
   static decltype(auto) key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
-  static bool marked(const graph_type& g, std::size_t slot) noexcept { return g.marks_[slot]; }
-  static void mark(graph_type& g, std::size_t slot) noexcept { g.marks_[slot] = true; }
+  static bool marked(const graph_type& g, std::size_t slot) noexcept {
+    return (g.states_[slot] & graph_type::marked_bit) != 0;
+  }
+  static void mark(graph_type& g, std::size_t slot) noexcept { g.states_[slot] |= graph_type::marked_bit; }
 };
 
 } // namespace korvant::detail
