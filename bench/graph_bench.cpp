@@ -251,16 +251,22 @@ void BM_graph_marks(benchmark::State& state) {
 }
 
 // The program's size first (20 vertices in 25 slots), then a series.
-const std::vector<std::vector<std::int64_t>> sizes{{20, 25}, {16, 16}, {64, 64}, {256, 256}, {1024, 1024}, {2048, 2048}};
+const std::vector<std::vector<std::int64_t>> sizes{{20, 25},   {16, 16},     {64, 64},
+                                                   {256, 256}, {1024, 1024}, {2048, 2048}};
 
 #if KORVANT_BENCH_PEERS
-#define KORVANT_GRAPH_CONTENDERS(operation)                                                                   \
-  {{"korvant_graph", BM_##operation<korvant_graph>},                                                        \
-   {"korvant_indexed", BM_##operation<korvant_indexed>},                                                    \
-   {"boost_graph", BM_##operation<boost_graph>}}
+#define KORVANT_GRAPH_CONTENDERS(operation)                                                                  \
+  {                                                                                                          \
+    {"korvant_graph", BM_##operation<korvant_graph>}, {"korvant_indexed", BM_##operation<korvant_indexed>},  \
+    {                                                                                                        \
+      "boost_graph", BM_##operation<boost_graph>                                                             \
+    }                                                                                                        \
+  }
 #else
-#define KORVANT_GRAPH_CONTENDERS(operation)                                                                   \
-  {{"korvant_graph", BM_##operation<korvant_graph>}, {"korvant_indexed", BM_##operation<korvant_indexed>}}
+#define KORVANT_GRAPH_CONTENDERS(operation)                                                                  \
+  {                                                                                                          \
+    {"korvant_graph", BM_##operation<korvant_graph>}, { "korvant_indexed", BM_##operation<korvant_indexed> } \
+  }
 #endif
 
 [[maybe_unused]] const bool registered =

@@ -117,13 +117,17 @@ void BM_queue_steady(benchmark::State& state) {
 const std::vector<std::vector<std::int64_t>> sizes{{25}, {256}, {4096}};
 
 #if KORVANT_BENCH_PEERS
-#define KORVANT_QUEUE_CONTENDERS(operation)                                                                   \
-  {{"korvant_queue", BM_##operation<korvant_queue>},                                                        \
-   {"std_queue", BM_##operation<std_queue>},                                                                \
-   {"boost_ring", BM_##operation<boost_ring>}}
+#define KORVANT_QUEUE_CONTENDERS(operation)                                                                  \
+  {                                                                                                          \
+    {"korvant_queue", BM_##operation<korvant_queue>}, {"std_queue", BM_##operation<std_queue>}, {            \
+      "boost_ring", BM_##operation<boost_ring>                                                               \
+    }                                                                                                        \
+  }
 #else
-#define KORVANT_QUEUE_CONTENDERS(operation)                                                                   \
-  {{"korvant_queue", BM_##operation<korvant_queue>}, {"std_queue", BM_##operation<std_queue>}}
+#define KORVANT_QUEUE_CONTENDERS(operation)                                                                  \
+  {                                                                                                          \
+    {"korvant_queue", BM_##operation<korvant_queue>}, { "std_queue", BM_##operation<std_queue> }             \
+  }
 #endif
 
 [[maybe_unused]] const bool registered =

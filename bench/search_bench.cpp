@@ -146,10 +146,15 @@ void BM_search_shortest_paths(benchmark::State& state) {
 const std::vector<std::vector<std::int64_t>> sizes{{20}, {256}, {2048}};
 
 #if KORVANT_BENCH_PEERS
-#define KORVANT_SEARCH_CONTENDERS(operation)                                                                  \
-  {{"korvant_search", BM_##operation<korvant_search>}, {"boost_search", BM_##operation<boost_search>}}
+#define KORVANT_SEARCH_CONTENDERS(operation)                                                                 \
+  {                                                                                                          \
+    {"korvant_search", BM_##operation<korvant_search>}, { "boost_search", BM_##operation<boost_search> }     \
+  }
 #else
-#define KORVANT_SEARCH_CONTENDERS(operation) {{"korvant_search", BM_##operation<korvant_search>}}
+#define KORVANT_SEARCH_CONTENDERS(operation)                                                                 \
+  {                                                                                                          \
+    { "korvant_search", BM_##operation<korvant_search> }                                                     \
+  }
 #endif
 
 [[maybe_unused]] const bool registered =
