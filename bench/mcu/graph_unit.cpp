@@ -17,7 +17,8 @@ alignas(std::max_align_t) std::byte storage[network::graph_type::storage_bytes(c
 
 extern "C" [[noreturn]] void mcu_halt(const korvant::error& failure);
 
-int use_graph(int first, int second) {
+int mcu_work(int first) {
+  const int second = first + 1;
   korvant::set_error_handler(mcu_halt);
   std::pmr::monotonic_buffer_resource arena{storage, sizeof storage, std::pmr::null_memory_resource()};
   network::graph_type g{capacity, &arena};

@@ -1,5 +1,6 @@
 // The queue on a microcontroller: made from a static buffer, every operation
-// called, errors handed to a handler of the program's.
+// called, errors handed to a handler of the program's (or, built with
+// KORVANT_MCU_NO_HANDLER, to the default report).
 #include <korvant/queue.hpp>
 
 #include <cstddef>
@@ -15,8 +16,10 @@ alignas(std::max_align_t) std::byte storage[jobs::queue_type::storage_bytes(capa
 
 extern "C" [[noreturn]] void mcu_halt(const korvant::error& failure);
 
-int use_queue(int value) {
+int mcu_work(int value) {
+#if !defined(KORVANT_MCU_NO_HANDLER)
   korvant::set_error_handler(mcu_halt);
+#endif
   std::pmr::monotonic_buffer_resource arena{storage, sizeof storage, std::pmr::null_memory_resource()};
   jobs::queue_type q{capacity, &arena};
   q.clear();

@@ -1,7 +1,7 @@
 // The same work over std::queue<int>, for scale.
 #include <queue>
 
-int use_queue(int value) {
+int mcu_work(int value) {
   std::queue<int> q;
   q.push(value);
   q.push(value + 1);

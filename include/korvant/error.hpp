@@ -47,7 +47,9 @@ namespace detail {
 
 constexpr std::string_view unit_name(std::string_view path) noexcept {
   const auto slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // Not substr: its range check could throw, which small targets cannot afford.
+  return slash == std::string_view::npos ? path
+                                         : std::string_view{path.data() + slash + 1, path.size() - slash - 1};
 }
 
 // Not constexpr: reaching it while an instance is made at compile time is what
