@@ -6,8 +6,6 @@
 #include <concepts>  // std::derived_from
 #include <cstddef>   // std::size_t
 #include <cstdint>   // std::uint_least32_t
-#include <cstdio>    // std::fputs, stderr, std::fflush: the report when no handler is installed
-#include <cstdlib>   // std::_Exit, EXIT_FAILURE
 #include <exception> // std::exception
 #include <new>       // std::bad_array_new_length
 #include <string_view>
@@ -18,6 +16,19 @@
 
 #if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
+
+// Whether an operating system runs korvant. Without one (a compiler that
+// targets none, as arm-none-eabi does, or KORVANT_BARE_METAL defined), the
+// default report of an error needs nothing of the C library: it stops the
+// processor where the error is, and a firmware that wants the report on a
+// UART installs a handler that writes it there.
+#if defined(KORVANT_BARE_METAL) || !(defined(__unix__) || defined(__APPLE__) || defined(_WIN32))
+#define KORVANT_DETAIL_BARE_METAL 1
+#else
+#define KORVANT_DETAIL_BARE_METAL 0
+#include <cstdio>  // std::fputs, stderr, std::fflush: the report when no handler is installed
+#include <cstdlib> // std::_Exit, EXIT_FAILURE
 #endif
 
 namespace korvant {
@@ -356,6 +367,14 @@ using output_completer = void (*)() noexcept;
 // first end standard output's unfinished line.
 inline constinit output_completer complete_standard_output = nullptr;
 
+#if KORVANT_DETAIL_BARE_METAL
+
+// With no system to report to or to end, an error that nothing handled stops
+// the processor: a debugger sees it where it was raised.
+[[noreturn]] inline void report_and_exit(const error& /*failure*/) noexcept { __builtin_trap(); }
+
+#else
+
 // The report of an error that nothing handled: standard output completed, then
 // a line feed, "raised ", the full name, " : " and the message when there is
 // one, and a line feed on standard error; then the run ends with status 1.
@@ -375,6 +394,8 @@ inline constinit output_completer complete_standard_output = nullptr;
   std::fputs("\n", stderr);
   std::_Exit(EXIT_FAILURE);
 }
+
+#endif
 
 [[noreturn]] inline void handle(const error& failure) noexcept {
   if (installed_handler != nullptr) {
