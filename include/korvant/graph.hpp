@@ -143,7 +143,8 @@ struct graph {
     // The instance this class belongs to, for functions over any graph.
     using unit_type = graph;
 
-    // Room for max_vertices vertices and max_vertices² edge cells (and, with
+    // Room for max_vertices vertices and max_vertices² edge cells (a row one
+    // cache line longer where its bytes are a multiple of eight lines; and, with
     // indexed_lookup, their keys and a table of twice as many entries), taken
     // here from resource and never resized. A max_vertices below 1 is a
     // constraint_error at the caller's place.
