@@ -78,9 +78,11 @@ struct queue {
       if (count_ == max_size_) {
         return false;
       }
-      // The first free slot follows the newest item.
+      // The first free slot follows the newest item. Said to be rare, the
+      // wrap is laid out away from the loop of a run of enqueues, which
+      // otherwise jumped away and back for every item.
       std::size_t slot = front_ + count_;
-      if (slot >= max_size_) {
+      if (slot >= max_size_) [[unlikely]] {
         slot -= max_size_;
       }
       if constexpr (nothrow_copy) {
