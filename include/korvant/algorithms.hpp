@@ -142,11 +142,11 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static void breadth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
-    const std::size_t reached = explore_breadth_first(g, work, start, [&](std::size_t slot) {
+    explore_breadth_first(g, work, start, [&](std::size_t slot) {
       visit(access::key(g, slot));
       return false;
     });
-    mark_only(g, work, reached);
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
   }
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
@@ -156,11 +156,11 @@ struct search {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
-    const std::size_t reached = explore_breadth_first(g, work, start, [&](std::size_t slot) {
+    explore_breadth_first(g, work, start, [&](std::size_t slot) {
       visited.enqueue(access::key(g, slot));
       return false;
     });
-    mark_only(g, work, reached);
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
   }
 
   // Visits every vertex reachable from `from`, depth first: each vertex's
@@ -186,8 +186,8 @@ struct search {
   static bool reachable(graph_type& g, const key_type& from, const key_type& to, workspace_type& work) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
-    const std::size_t reached = reach_target(g, work, start, target);
-    mark_only(g, work, reached);
+    reach_target(g, work, start, target);
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
     return work.step_[target] != 0;
   }
 
@@ -200,13 +200,14 @@ struct search {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     require_room(g, path);
-    const std::size_t reached = reach_target(g, work, start, target);
+    reach_target(g, work, start, target);
     path.clear();
     const bool found = work.step_[target] != 0;
+    // Before the route is walked back, which takes step_ for its own.
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
     if (found) {
       enqueue_route(g, work, work.working(), start, target, path);
     }
-    mark_only(g, work, reached);
     return found;
   }
 
@@ -282,12 +283,7 @@ struct search {
     if (out_of_range != 0) {
       raise(constraint_error("range check failed", source_place::current()));
     }
-    g.clear_all_marks();
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      if (work.step_[slot] == settled_mark) {
-        access::mark(g, slot);
-      }
-    }
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] == settled_mark; });
     work.paths_half_ = half;
     work.source_ = start;
     work.paths_ = true;
@@ -370,9 +366,7 @@ struct search {
     for (std::size_t i = finished; i-- > 0;) {
       order.enqueue(access::key(g, work.parents_[half + i]));
     }
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      access::mark(g, slot);
-    }
+    mark_where(g, [](std::size_t /*slot*/) { return true; });
   }
 
 private:
@@ -481,11 +475,12 @@ private:
     return start;
   }
 
-  // The marks a finished search leaves: the first `reached` slots of order_.
-  static void mark_only(graph_type& g, const workspace_type& work, std::size_t reached) noexcept {
-    g.clear_all_marks();
-    for (std::size_t i = 0; i < reached; ++i) {
-      access::mark(g, work.order_[i]);
+  // The marks a search leaves once it has succeeded, in one pass: a vertex
+  // is marked exactly when reached(slot) says so.
+  template <typename Reached>
+  static void mark_where(graph_type& g, Reached reached) noexcept {
+    for (std::size_t slot = 0; slot < access::count(g); ++slot) {
+      access::set_mark(g, slot, reached(slot));
     }
   }
 
@@ -496,12 +491,11 @@ private:
 
   // Breadth first from start, in the workspace alone: takes each reached
   // vertex in turn, stopping there when stop(slot) says so, else reaching its
-  // unreached successors. step_ says which are reached, order_ holds them in
-  // the order reached, and the working parents where each came from. How
-  // many it reached.
+  // unreached successors. step_ says which are reached (not 0), order_
+  // holds them in the order reached, and the working parents where each came
+  // from.
   template <typename Stop>
-  static std::size_t explore_breadth_first(const graph_type& g, workspace_type& work, std::size_t start,
-                                           Stop stop) {
+  static void explore_breadth_first(const graph_type& g, workspace_type& work, std::size_t start, Stop stop) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -525,13 +519,11 @@ private:
         }
       }
     }
-    return reached;
   }
 
   // Breadth first from start, until target is reached.
-  static std::size_t reach_target(const graph_type& g, workspace_type& work, std::size_t start,
-                                  std::size_t target) {
-    return explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
+  static void reach_target(const graph_type& g, workspace_type& work, std::size_t start, std::size_t target) {
+    explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
   }
 
   // Depth first from start: order_ is the stack of the vertices being
@@ -562,12 +554,7 @@ private:
       work.order_[depth++] = static_cast<std::uint32_t>(to);
       visit(access::key(g, to));
     }
-    g.clear_all_marks();
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      if (work.step_[slot] != workspace_type::none) {
-        access::mark(g, slot);
-      }
-    }
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != workspace_type::none; });
   }
 
   // The route from start to target by the parents in the given half: walked

@@ -34,10 +34,10 @@ struct graph_access {
   // A reference where the graph keeps the key or its KeyOf gives one, else
   // the key computed: keys whose copy allocates are not copied here.
   static decltype(auto) key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
-  static bool marked(const graph_type& g, std::size_t slot) noexcept {
-    return (g.states_[slot] & graph_type::marked_bit) != 0;
+  static void set_mark(graph_type& g, std::size_t slot, bool marked) noexcept {
+    g.states_[slot] = static_cast<std::uint8_t>((g.states_[slot] & ~graph_type::marked_bit) |
+                                                (marked ? graph_type::marked_bit : 0));
   }
-  static void mark(graph_type& g, std::size_t slot) noexcept { g.states_[slot] |= graph_type::marked_bit; }
 };
 
 } // namespace korvant::detail
