@@ -54,10 +54,11 @@ inline std::string source_line(const named_place& place) {
 }
 
 // The nearest operation declared at or above the place: the first line upward
-// that declares a virtual member, which is how the containers declare theirs.
+// that declares a virtual or a constexpr member, which is how the containers
+// declare theirs.
 inline std::string enclosing_operation(const named_place& place) {
   const std::vector<std::string> lines = unit_lines(place.unit);
-  static const std::regex operation{R"(virtual [^(]*?(\w+)\()"};
+  static const std::regex operation{R"((?:virtual|constexpr) [^(=]*?(\w+)\()"};
   for (auto line = static_cast<std::size_t>(place.line); line >= 1 && line <= lines.size(); --line) {
     std::smatch found;
     if (std::regex_search(lines[line - 1], found, operation)) {

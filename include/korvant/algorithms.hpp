@@ -6,17 +6,17 @@
 #include <concepts>        // std::invocable, std::totally_ordered
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::uint32_t
-#include <memory_resource> // std::pmr::memory_resource
 #include <optional>
 #include <string_view>
 #include <type_traits>
 
 #include <korvant/detail/bounded_text.hpp>
-#include <korvant/detail/fixed_array.hpp>
+#include <korvant/detail/storage.hpp>
 #include <korvant/detail/graph_access.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
 #include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
 #include <korvant/ranged.hpp>
 
 namespace korvant {
@@ -25,7 +25,7 @@ namespace detail {
 // a + b, or nothing when the sum leaves the weight type's range: a checked
 // type's range, or a plain integer's.
 template <typename Weight>
-std::optional<Weight> try_add_weights(const Weight& a, const Weight& b) {
+constexpr std::optional<Weight> try_add_weights(const Weight& a, const Weight& b) {
   if constexpr (is_ranged<Weight>::value) {
     typename Weight::rep sum{};
     if (__builtin_add_overflow(a.value(), b.value(), &sum) || sum < Weight::first || sum > Weight::last) {
@@ -52,10 +52,16 @@ concept path_weight = std::totally_ordered<Weight> && std::constructible_from<We
       { a + b } -> std::convertible_to<Weight>;
     });
 
+// W is a workspace of the searches Search, in either form.
+template <typename W, typename Search>
+concept workspace_of = requires { typename W::search_type; } && std::same_as<typename W::search_type, Search>;
+
 // The searches over instances of korvant::graph, with the errors of the
-// instance Site. Every search takes its working memory from a workspace made
-// beforehand with a capacity and a memory resource, like the containers, and
-// allocates nothing while it runs. A search keeps its state in the workspace
+// instance Site, over a graph of either form. Every search takes its working
+// memory from a workspace made beforehand, with its capacity at creation
+// (workspace_type, from a memory resource) or as a template argument
+// (inline_workspace_type), like the containers, and allocates nothing while
+// it runs. Usable in constant expressions where the graph is. A search keeps its state in the workspace
 // until it has succeeded: one that raises, or whose visit throws, leaves the
 // graph's marks, the caller's queues and the workspace's last shortest paths
 // as they were.
@@ -67,10 +73,9 @@ concept path_weight = std::totally_ordered<Weight> && std::constructible_from<We
 //   std::optional<distance> far = searches::distance_to(map, work, city::utica);
 template <typename Graph, instance Site = instance::anonymous("SEARCH")>
 struct search {
-  using graph_type = typename Graph::graph_type;
   using key_type = typename Graph::key_type;
   using weight_type = typename Graph::weight_type;
-  using key_queue_type = typename Graph::key_queue::queue_type;
+  using key_queue = typename Graph::key_queue;
 
   // The graph holds more vertices than the workspace has room for, or a
   // result queue has less room than the graph has vertices; the message says
@@ -85,52 +90,71 @@ struct search {
   // Working storage for searches of graphs of up to capacity vertices: the
   // order of visits and a state per slot for the search under way, and two
   // sets of parents and distances, one holding the last shortest paths while
-  // the other is worked in. Taken here from resource and never resized.
-  class workspace_type {
+  // the other is worked in. Inside the object (Extent is the capacity), or
+  // (dynamic_extent) taken at creation from a memory resource; never resized.
+  template <std::size_t Extent>
+  class basic_workspace_type {
   public:
-    explicit workspace_type(positive capacity,
-                            std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : capacity_(static_cast<std::size_t>(capacity.value())), order_(capacity_, resource),
-          step_(capacity_, resource), parents_(2 * capacity_, resource), distances_(2 * capacity_, resource) {
+    using search_type = search;
+
+    constexpr basic_workspace_type() noexcept requires(Extent != dynamic_extent) {}
+
+    // Storage taken here from resource, or from the default resource. A
+    // capacity below 1 is a constraint_error at the caller's place.
+    template <typename Resource>
+    requires(Extent == dynamic_extent) basic_workspace_type(positive capacity, Resource* resource)
+        : capacity_{static_cast<std::size_t>(capacity.value())}, order_(capacity_.value, resource),
+          step_(capacity_.value, resource), parents_(2 * capacity_.value, resource),
+          distances_(2 * capacity_.value, resource) {}
+    explicit basic_workspace_type(positive capacity) requires(Extent == dynamic_extent)
+        : basic_workspace_type(capacity, index_array::default_resource()) {}
+
+    basic_workspace_type(const basic_workspace_type&) = delete;
+    basic_workspace_type& operator=(const basic_workspace_type&) = delete;
+    basic_workspace_type(basic_workspace_type&&) = delete;
+    basic_workspace_type& operator=(basic_workspace_type&&) = delete;
+
+    [[nodiscard]] constexpr std::int32_t capacity() const noexcept {
+      return static_cast<std::int32_t>(capacity_.value);
     }
-
-    workspace_type(const workspace_type&) = delete;
-    workspace_type& operator=(const workspace_type&) = delete;
-    workspace_type(workspace_type&&) = delete;
-    workspace_type& operator=(workspace_type&&) = delete;
-    ~workspace_type() = default;
-
-    [[nodiscard]] std::int32_t capacity() const noexcept { return static_cast<std::int32_t>(capacity_); }
 
     // Bytes that a workspace of capacity vertices takes from its resource. A
     // capacity whose bytes cannot be counted is refused as the constructor
     // refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t capacity) {
+    static constexpr std::size_t storage_bytes(std::size_t capacity) requires(Extent == dynamic_extent) {
       const std::size_t both = detail::total_bytes(capacity, capacity);
       return detail::total_bytes(index_array::bytes_for(capacity), index_array::bytes_for(capacity),
-                                 index_array::bytes_for(both), distance_array::bytes_for(both));
+                                 pair_array::bytes_for(both), distance_array::bytes_for(both));
     }
 
   private:
     friend struct search;
-    using index_array = detail::fixed_array<std::uint32_t>;
-    using distance_array = detail::fixed_array<detail::slot<weight_type>>;
-    static constexpr std::uint32_t none = 0xFFFFFFFFU;
+    static constexpr std::size_t twice = Extent == dynamic_extent ? dynamic_extent : 2 * Extent;
+    using index_array = detail::array_for<std::uint32_t, Extent>;
+    using pair_array = detail::array_for<std::uint32_t, twice>;
+    using distance_array = detail::array_for<detail::slot<weight_type>, twice>;
 
     // The half of parents_ and distances_ that a search works in, and the one
     // that holds the last shortest paths.
-    [[nodiscard]] std::size_t working() const noexcept { return paths_half_ == 0 ? capacity_ : 0; }
-    [[nodiscard]] std::size_t kept() const noexcept { return paths_half_; }
+    [[nodiscard]] constexpr std::size_t working() const noexcept { return paths_half_ == 0 ? capacity_.value : 0; }
+    [[nodiscard]] constexpr std::size_t kept() const noexcept { return paths_half_; }
 
-    std::size_t capacity_;
+    [[no_unique_address]] detail::capacity<Extent> capacity_;
     index_array order_;          // slots in the order reached: the queue, the stack or the heap of a search
     index_array step_;           // per slot: whether reached, where in its row, or its place in the heap
-    index_array parents_;        // per slot, in each half: the slot it was reached from, none for the start
+    pair_array parents_;         // per slot, in each half: the slot it was reached from, none for the start
     distance_array distances_;   // per slot, in each half: the best weight found to it
-    std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or capacity_
+    std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or the capacity
     std::size_t source_ = 0;     // the start of the last shortest paths
     bool paths_ = false;         // whether there are last shortest paths at all
   };
+
+  // The workspace with a capacity given at creation (not with
+  // KORVANT_NO_MEMORY_RESOURCE: see queue.hpp).
+  using workspace_type = basic_workspace_type<dynamic_extent>;
+  // Room for Capacity vertices inside the object.
+  template <std::size_t Capacity>
+  using inline_workspace_type = basic_workspace_type<Capacity>;
 
   // Visits every vertex reachable from `from`, breadth first, successors in
   // slot order, and hands each key to visit in the order visited (`from`
@@ -140,7 +164,7 @@ struct search {
   // search ends there and the marks are as they were. Cost: one lookup, one
   // matrix row per visited vertex.
   template <std::invocable<const key_type&> Visit>
-  static void breadth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
+  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
     explore_breadth_first(g, work, start, [&](std::size_t slot) {
       visit(access::key(g, slot));
@@ -151,8 +175,8 @@ struct search {
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
   // the graph has vertices.
-  static void breadth_first(graph_type& g, const key_type& from, workspace_type& work,
-                            key_queue_type& visited) {
+  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work,
+                            queue_of<key_queue> auto& visited) {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
@@ -167,12 +191,12 @@ struct search {
   // successors in slot order, each followed as far as it leads before the
   // next. Marks, errors and cost as breadth_first.
   template <std::invocable<const key_type&> Visit>
-  static void depth_first(graph_type& g, const key_type& from, workspace_type& work, Visit&& visit) {
+  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
     explore_depth_first(g, work, start, visit);
   }
-  static void depth_first(graph_type& g, const key_type& from, workspace_type& work,
-                          key_queue_type& visited) {
+  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work,
+                          queue_of<key_queue> auto& visited) {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
@@ -183,7 +207,7 @@ struct search {
   // Searches breadth first and stops at `to`: afterwards the vertices it
   // reached until then are marked. Raises vertex_error when either key is
   // absent, and capacity_error as breadth_first.
-  static bool reachable(graph_type& g, const key_type& from, const key_type& to, workspace_type& work) {
+  static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to, workspace_of<search> auto& work) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     reach_target(g, work, start, target);
@@ -195,8 +219,8 @@ struct search {
   // into path from `from` to `to` (emptied first); false, with path empty,
   // when there is none. Marks as reachable; errors as reachable, and
   // capacity_error when path has less room than the graph has vertices.
-  static bool find_path(graph_type& g, const key_type& from, const key_type& to, workspace_type& work,
-                        key_queue_type& path) {
+  static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to, workspace_of<search> auto& work,
+                        queue_of<key_queue> auto& path) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     require_room(g, path);
@@ -223,8 +247,8 @@ struct search {
   // reachable vertex lies outside the weight type's range: a longer sum out
   // of range never counts, since it cannot be the shortest. Cost: per
   // reachable vertex, one matrix row and a heap step of log(vertices).
-  static void shortest_paths(graph_type& g, const key_type& from,
-                             workspace_type& work) requires path_weight<weight_type> {
+  static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
+                             workspace_of<search> auto& work) requires path_weight<weight_type> {
     const weight_type zero(0);
     const std::size_t start = check(g, from, work);
     const std::size_t count = access::count(g);
@@ -235,12 +259,12 @@ struct search {
     // step_: unreached (0), settled, reached only by sums out of range, or
     // the place in the heap of reached vertices (order_) plus one.
     for (std::size_t slot = 0; slot < count; ++slot) {
-      work.parents_[half + slot] = workspace_type::none;
+      work.parents_[half + slot] = none;
       work.step_[slot] = 0;
     }
     distance(start).store(zero);
     work.step_[start] = settled_mark;
-    heap frontier{work, half};
+    heap<std::remove_reference_t<decltype(work)>> frontier{work, half};
     std::size_t out_of_range = 0;
     for (std::size_t settled = start;;) {
       const weight_type& base = distance(settled).load();
@@ -292,7 +316,7 @@ struct search {
   // After shortest_paths on g with work, while g has gained no vertex: the
   // distance to `to`, or nothing when `to` is unreachable. Raises
   // vertex_error when `to` is absent.
-  [[nodiscard]] static std::optional<weight_type> distance_to(const graph_type& g, const workspace_type& work,
+  [[nodiscard]] static constexpr std::optional<weight_type> distance_to(const graph_of<Graph> auto& g, const workspace_of<search> auto& work,
                                                               const key_type& to) {
     const std::size_t target = present(g, to);
     if (!found_by_paths(work, target)) {
@@ -305,7 +329,7 @@ struct search {
   // enqueued into route (emptied first); false, with route empty, when `to`
   // is unreachable. Raises vertex_error when `to` is absent, capacity_error
   // when route has less room than the graph has vertices.
-  static bool route_to(const graph_type& g, workspace_type& work, const key_type& to, key_queue_type& route) {
+  static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work, const key_type& to, queue_of<key_queue> auto& route) {
     const std::size_t target = present(g, to);
     require_room(g, route);
     route.clear();
@@ -323,7 +347,7 @@ struct search {
   // and when order is too small, and cycle_error when the graph has a cycle
   // (an edge from a vertex to itself is one); order and the marks are then
   // as they were.
-  static void topological_order(graph_type& g, workspace_type& work, key_queue_type& order) {
+  static constexpr void topological_order(graph_of<Graph> auto& g, workspace_of<search> auto& work, queue_of<key_queue> auto& order) {
     require_workspace(g, work);
     require_room(g, order);
     const std::size_t count = access::count(g);
@@ -331,8 +355,8 @@ struct search {
     // step_ is unseen, each vertex's place in its row while it is open, or
     // `done` once it is finished; order_ is the stack of open vertices, and
     // the working parents collect the finished ones.
-    constexpr std::uint32_t done = workspace_type::none;
-    constexpr std::uint32_t unseen = workspace_type::none - 1;
+    constexpr std::uint32_t done = none;
+    constexpr std::uint32_t unseen = none - 1;
     for (std::size_t slot = 0; slot < count; ++slot) {
       work.step_[slot] = unseen;
     }
@@ -372,18 +396,20 @@ struct search {
 private:
   using access = detail::graph_access<Graph>;
 
-  static constexpr std::uint32_t settled_mark = workspace_type::none;
-  static constexpr std::uint32_t beyond_range_mark = workspace_type::none - 1;
+  static constexpr std::uint32_t none = 0xFFFFFFFFU;
+  static constexpr std::uint32_t settled_mark = none;
+  static constexpr std::uint32_t beyond_range_mark = none - 1;
 
   // The reached vertices not yet settled, as a binary heap in order_ by
   // distance, lowest slot first among equals; step_ holds each one's place
   // plus one, so that a shorter distance moves it up where it is.
+  template <typename Workspace>
   class heap {
   public:
-    heap(workspace_type& work, std::size_t half) noexcept : work_(work), half_(half) {}
-    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    constexpr heap(Workspace& work, std::size_t half) noexcept : work_(work), half_(half) {}
+    [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
 
-    void push_or_raise(std::size_t slot) noexcept {
+    constexpr void push_or_raise(std::size_t slot) noexcept {
       std::size_t at = work_.step_[slot];
       if (at == 0) {
         at = ++size_;
@@ -391,7 +417,7 @@ private:
       }
       rise(at - 1);
     }
-    std::size_t pop() noexcept {
+    constexpr std::size_t pop() noexcept {
       const std::size_t top = work_.order_[0];
       place(0, work_.order_[--size_]);
       sink(0);
@@ -399,16 +425,16 @@ private:
     }
 
   private:
-    [[nodiscard]] bool before(std::size_t a, std::size_t b) const noexcept {
+    [[nodiscard]] constexpr bool before(std::size_t a, std::size_t b) const noexcept {
       const weight_type& da = work_.distances_[half_ + a].load();
       const weight_type& db = work_.distances_[half_ + b].load();
       return da < db || (!(db < da) && a < b);
     }
-    void place(std::size_t at, std::size_t slot) noexcept {
+    constexpr void place(std::size_t at, std::size_t slot) noexcept {
       work_.order_[at] = static_cast<std::uint32_t>(slot);
       work_.step_[slot] = static_cast<std::uint32_t>(at + 1);
     }
-    void rise(std::size_t at) noexcept {
+    constexpr void rise(std::size_t at) noexcept {
       const std::size_t slot = work_.order_[at];
       while (at > 0 && before(slot, work_.order_[(at - 1) / 2])) {
         place(at, work_.order_[(at - 1) / 2]);
@@ -416,7 +442,7 @@ private:
       }
       place(at, slot);
     }
-    void sink(std::size_t at) noexcept {
+    constexpr void sink(std::size_t at) noexcept {
       if (size_ == 0) {
         return;
       }
@@ -434,12 +460,12 @@ private:
       place(at, slot);
     }
 
-    workspace_type& work_;
+    Workspace& work_;
     std::size_t half_;
     std::size_t size_ = 0;
   };
 
-  static std::size_t present(const graph_type& g, const key_type& key) {
+  static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);
     if (slot == access::count(g)) {
       raise(typename Graph::vertex_error());
@@ -448,19 +474,19 @@ private:
   }
 
   // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
-  static detail::bounded_text<error::max_message> sizes(const graph_type& g, std::string_view what,
+  static detail::bounded_text<error::max_message> sizes(const graph_of<Graph> auto& g, std::string_view what,
                                                         std::size_t room) {
     detail::bounded_text<error::max_message> reason;
     reason.append("graph of ").append_number(access::count(g));
     reason.append(" vertices, ").append(what).append(" of ").append_number(room);
     return reason;
   }
-  static void require_workspace(const graph_type& g, const workspace_type& work) {
-    if (access::count(g) > work.capacity_) {
-      raise(capacity_error(sizes(g, "workspace", work.capacity_).view()));
+  static constexpr void require_workspace(const graph_of<Graph> auto& g, const workspace_of<search> auto& work) {
+    if (access::count(g) > work.capacity_.value) {
+      raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view()));
     }
   }
-  static void require_room(const graph_type& g, const key_queue_type& queue) {
+  static constexpr void require_room(const graph_of<Graph> auto& g, const queue_of<key_queue> auto& queue) {
     const auto room = static_cast<std::size_t>(queue.max_size());
     if (room < access::count(g)) {
       raise(capacity_error(sizes(g, "result queue", room).view()));
@@ -469,7 +495,7 @@ private:
 
   // The checks every search from a start makes before it changes anything:
   // the start's slot.
-  static std::size_t check(const graph_type& g, const key_type& from, const workspace_type& work) {
+  static constexpr std::size_t check(const graph_of<Graph> auto& g, const key_type& from, const workspace_of<search> auto& work) {
     const std::size_t start = present(g, from);
     require_workspace(g, work);
     return start;
@@ -478,15 +504,15 @@ private:
   // The marks a search leaves once it has succeeded, in one pass: a vertex
   // is marked exactly when reached(slot) says so.
   template <typename Reached>
-  static void mark_where(graph_type& g, Reached reached) noexcept {
+  static constexpr void mark_where(graph_of<Graph> auto& g, Reached reached) noexcept {
     for (std::size_t slot = 0; slot < access::count(g); ++slot) {
       access::set_mark(g, slot, reached(slot));
     }
   }
 
-  static bool found_by_paths(const workspace_type& work, std::size_t slot) noexcept {
-    return work.paths_ && slot < work.capacity_ &&
-           (slot == work.source_ || work.parents_[work.kept() + slot] != workspace_type::none);
+  static constexpr bool found_by_paths(const workspace_of<search> auto& work, std::size_t slot) noexcept {
+    return work.paths_ && slot < work.capacity_.value &&
+           (slot == work.source_ || work.parents_[work.kept() + slot] != none);
   }
 
   // Breadth first from start, in the workspace alone: takes each reached
@@ -495,7 +521,7 @@ private:
   // holds them in the order reached, and the working parents where each came
   // from.
   template <typename Stop>
-  static void explore_breadth_first(const graph_type& g, workspace_type& work, std::size_t start, Stop stop) {
+  static constexpr void explore_breadth_first(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, Stop stop) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -503,7 +529,7 @@ private:
     }
     work.order_[0] = static_cast<std::uint32_t>(start);
     work.step_[start] = 1;
-    work.parents_[half + start] = workspace_type::none;
+    work.parents_[half + start] = none;
     std::size_t reached = 1;
     for (std::size_t next = 0; next < reached; ++next) {
       const std::size_t slot = work.order_[next];
@@ -522,7 +548,7 @@ private:
   }
 
   // Breadth first from start, until target is reached.
-  static void reach_target(const graph_type& g, workspace_type& work, std::size_t start, std::size_t target) {
+  static constexpr void reach_target(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, std::size_t target) {
     explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
   }
 
@@ -530,10 +556,10 @@ private:
   // explored, step_ where each has got to in its row (none while unreached).
   // The marks are set at the end from step_.
   template <typename Visit>
-  static void explore_depth_first(graph_type& g, workspace_type& work, std::size_t start, Visit&& visit) {
+  static constexpr void explore_depth_first(graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, Visit&& visit) {
     const std::size_t count = access::count(g);
     for (std::size_t slot = 0; slot < count; ++slot) {
-      work.step_[slot] = workspace_type::none;
+      work.step_[slot] = none;
     }
     std::size_t depth = 1;
     work.order_[0] = static_cast<std::uint32_t>(start);
@@ -542,7 +568,7 @@ private:
     while (depth > 0) {
       const std::size_t slot = work.order_[depth - 1];
       std::size_t to = access::next_successor(g, slot, work.step_[slot]);
-      while (to < count && work.step_[to] != workspace_type::none) {
+      while (to < count && work.step_[to] != none) {
         to = access::next_successor(g, slot, to + 1);
       }
       if (to == count) {
@@ -554,15 +580,15 @@ private:
       work.order_[depth++] = static_cast<std::uint32_t>(to);
       visit(access::key(g, to));
     }
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != workspace_type::none; });
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != none; });
   }
 
   // The route from start to target by the parents in the given half: walked
   // back into step_, then enqueued forward.
-  static void enqueue_route(const graph_type& g, workspace_type& work, std::size_t half, std::size_t start,
-                            std::size_t target, key_queue_type& out) {
+  static constexpr void enqueue_route(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t half, std::size_t start,
+                            std::size_t target, queue_of<key_queue> auto& out) {
     std::size_t length = 0;
-    for (std::size_t slot = target; slot != workspace_type::none; slot = work.parents_[half + slot]) {
+    for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
       work.step_[length++] = static_cast<std::uint32_t>(slot);
       if (slot == start) {
         break;
@@ -573,7 +599,7 @@ private:
     }
   }
 
-  [[noreturn]] static void raise_cycle(const graph_type& g, std::size_t slot) {
+  [[noreturn]] static void raise_cycle(const graph_of<Graph> auto& g, std::size_t slot) {
     detail::bounded_text<error::max_message> reason;
     if constexpr (std::is_enum_v<key_type>) {
       reason.append("cycle through key ");

@@ -7,15 +7,14 @@
 #include <cstddef>         // std::size_t
 #include <cstdint>         // std::int32_t, SIZE_MAX
 #include <functional>      // std::invoke, std::hash
-#include <memory_resource> // std::pmr::memory_resource
 #include <optional>
 #include <type_traits>
 
 #include <korvant/detail/edge_cell.hpp>
-#include <korvant/detail/fixed_array.hpp>
 #include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/error.hpp>
+#include <korvant/detail/storage.hpp>
 #include <korvant/queue.hpp>
 #include <korvant/ranged.hpp>
 
@@ -81,6 +80,27 @@ inline constexpr bool compact_code = true;
 inline constexpr bool compact_code = false;
 #endif
 
+// Cells from one row of an adjacency matrix to the next: the capacity, and a
+// cache line more where a row would span a multiple of eight lines. Rows a
+// power of two apart fall into the same few cache sets, and walking a column
+// (as add_vertex does) would then miss at every cell.
+constexpr std::size_t matrix_row_stride(std::size_t max_vertices, std::size_t cell_bytes) noexcept {
+  constexpr std::size_t line = 64;
+  // Wrapped round or not, the product is right modulo 8 lines.
+  const bool aliasing =
+      max_vertices >= line && (max_vertices * cell_bytes) % (8 * line) == 0 && cell_bytes <= line;
+  return aliasing ? max_vertices + line / cell_bytes : max_vertices;
+}
+
+// The cells of the matrix, refused as an array too big when they cannot be counted.
+constexpr std::size_t matrix_cells(std::size_t max_vertices, std::size_t cell_bytes) {
+  const std::size_t stride = matrix_row_stride(max_vertices, cell_bytes);
+  if (max_vertices != 0 && stride > SIZE_MAX / max_vertices) {
+    raise_bad_array_length();
+  }
+  return max_vertices * stride;
+}
+
 // What the searches of algorithms.hpp read of a graph beyond its operations:
 // slots, cells and marks by slot number.
 template <typename Graph>
@@ -106,9 +126,12 @@ concept lookup_for = detail::lookup_traits<Lookup, Key>::valid;
 //
 //   constexpr int id_of(const station& s) { return s.id; }
 //   using lines = korvant::graph<station, int, double, id_of, korvant::instance{"APP.LINES"}>;
-//   lines::graph_type network{100};
+//   lines::graph_type network{100};           // capacity at creation
+//   lines::inline_graph_type<100> fixed;      // capacity fixed, storage inside
 //
 // Lookup chooses how a key is found (linear_lookup by default; see above).
+// graph_type takes its storage from a memory resource; with
+// KORVANT_NO_MEMORY_RESOURCE defined (see queue.hpp) it is declared only.
 template <std::copyable Vertex, std::equality_comparable Key, std::copyable Weight,
           key_function<Vertex, Key> auto KeyOf, instance Site = instance::anonymous("GRAPH"),
           lookup_for<Key> Lookup = linear_lookup>
@@ -130,6 +153,9 @@ struct graph {
   // constant because g++ 12 crashes on the call inside the template argument.)
   static constexpr instance key_queue_site = Site.nested("KEY_QUEUE");
   using key_queue = korvant::queue<Key, key_queue_site>;
+  // A queue of key_queue, in either form.
+  template <typename Q>
+  static constexpr bool is_key_queue = queue_of<Q, key_queue>;
 
   // A key that should be present is absent, or a new vertex's key is present.
   using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
@@ -138,32 +164,43 @@ struct graph {
   // add_vertex of a new key when every slot is in use.
   using overflow = instance_error<Site, "OVERFLOW", graph>;
 
-  class graph_type {
+  // The graph with a capacity given at creation: the polymorphic class, with
+  // the graph's operations as its virtual operations (detail/resource_graph.hpp).
+  class graph_type;
+
+  // The graph itself, for either extent: room for Extent vertices inside the
+  // object, or (dynamic_extent) a capacity given at creation and storage from
+  // a memory resource. Room for the capacity's vertices and its square of
+  // edge cells (a row one cache line longer where its bytes are a multiple of
+  // eight lines; and, with indexed_lookup, their keys and a table of twice as
+  // many entries), never resized. Neither copied nor moved. Usable in
+  // constant expressions where its types and KeyOf (and Hash) are, and, with
+  // storage inside, a constinit graph needs no constructor at start-up.
+  template <std::size_t Extent>
+  class basic_graph_type {
   public:
     // The instance this class belongs to, for functions over any graph.
     using unit_type = graph;
 
-    // Room for max_vertices vertices and max_vertices² edge cells (a row one
-    // cache line longer where its bytes are a multiple of eight lines; and, with
-    // indexed_lookup, their keys and a table of twice as many entries), taken
-    // here from resource and never resized. A max_vertices below 1 is a
-    // constraint_error at the caller's place.
-    explicit graph_type(positive max_vertices,
-                        std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_vertices_(static_cast<std::size_t>(max_vertices.value())),
-          row_stride_(row_stride(max_vertices_)), vertices_(max_vertices_, resource),
-          states_(max_vertices_, resource), edges_(cell_count(max_vertices_), resource),
-          index_(max_vertices_, resource) {}
+    constexpr basic_graph_type() noexcept requires(Extent != dynamic_extent) {}
 
-    graph_type(const graph_type&) = delete;
-    graph_type& operator=(const graph_type&) = delete;
-    graph_type(graph_type&&) = delete;
-    graph_type& operator=(graph_type&&) = delete;
-    virtual ~graph_type() = default;
+    // Storage taken here from resource. A max_vertices below 1 is a
+    // constraint_error at the caller's place.
+    template <typename Resource>
+    requires(Extent == dynamic_extent) basic_graph_type(positive max_vertices, Resource* resource)
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
+          row_stride_{row_stride(max_vertices_.value)}, vertices_(max_vertices_.value, resource),
+          states_(max_vertices_.value, resource), edges_(cell_count(max_vertices_.value), resource),
+          index_(max_vertices_.value, resource) {}
+
+    basic_graph_type(const basic_graph_type&) = delete;
+    basic_graph_type& operator=(const basic_graph_type&) = delete;
+    basic_graph_type(basic_graph_type&&) = delete;
+    basic_graph_type& operator=(basic_graph_type&&) = delete;
 
     // Empties the graph in constant time. Slots and cells keep their contents
     // until add_vertex fills the slot again and resets its row and column.
-    virtual void clear() noexcept {
+    constexpr void clear() noexcept {
       num_vertices_ = 0;
       if constexpr (indexed) {
         index_.clear();
@@ -175,13 +212,13 @@ struct graph {
     // overflow when every slot is in use. Cost: one KeyOf call, one key lookup,
     // and where the slot's vertex before the last clear had edges out or in,
     // num_vertices cell resets for each.
-    virtual void add_vertex(const Vertex& vertex) {
+    constexpr void add_vertex(const Vertex& vertex) {
       const computed_key key = key_of(vertex);
       const found at = find(key);
       if (at.present) {
         raise(vertex_error());
       }
-      if (num_vertices_ == max_vertices_) {
+      if (num_vertices_ == max_vertices_.value) {
         raise(overflow());
       }
       store_vertex(vertex, key, at);
@@ -190,7 +227,7 @@ struct graph {
     // Defines the directed edge from edge.from to edge.to with weight, or
     // gives an existing one the new weight. Raises vertex_error when either
     // key is absent; nothing is set then. Cost: two key lookups.
-    virtual void add_edge(const edge_type& edge, const Weight& weight) {
+    constexpr void add_edge(const edge_type& edge, const Weight& weight) {
       if (!try_add_edge(edge, weight)) {
         raise(vertex_error());
       }
@@ -198,7 +235,7 @@ struct graph {
 
     // Delivers a copy of the vertex with key into vertex, which is written
     // only on success. Raises vertex_error when no vertex has key.
-    virtual void retrieve(const Key& key, Vertex& vertex) const {
+    constexpr void retrieve(const Key& key, Vertex& vertex) const {
       if (!try_retrieve(key, vertex)) {
         raise(vertex_error());
       }
@@ -206,7 +243,7 @@ struct graph {
 
     // The weight of the edge. Raises vertex_error when either key is absent,
     // else edge_error when no such edge is defined. Cost: two key lookups.
-    [[nodiscard]] virtual Weight weight_of(const edge_type& edge) const {
+    [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
       if (!from.present || !to.present) {
@@ -225,7 +262,8 @@ struct graph {
     // key_queue::overflow when adj_keys fills, holding the first keys listed.
     // Cost: one lookup, one pass over a matrix row, and with linear_lookup
     // one KeyOf call per successor.
-    virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
+    template <queue_of<key_queue> KeyQueue>
+    constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
       const found from = find(key);
       if (!from.present) {
         raise(vertex_error());
@@ -238,21 +276,21 @@ struct graph {
     }
 
     // Unmarks every vertex. Never fails.
-    virtual void clear_all_marks() noexcept {
+    constexpr void clear_all_marks() noexcept {
       for (std::size_t slot = 0; slot < num_vertices_; ++slot) {
         states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
       }
     }
 
     // Marks the vertex with key. Raises vertex_error when key is absent.
-    virtual void mark_vertex(const Key& key) {
+    constexpr void mark_vertex(const Key& key) {
       if (!try_mark_vertex(key)) {
         raise(vertex_error());
       }
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
-    [[nodiscard]] virtual bool marked(const Key& key) const {
+    [[nodiscard]] constexpr bool marked(const Key& key) const {
       const found at = find(key);
       if (!at.present) {
         raise(vertex_error());
@@ -264,10 +302,10 @@ struct graph {
     // it stands for costs, and never raises a graph error.
 
     // Whether a vertex has key. One key lookup.
-    [[nodiscard]] bool contains(const Key& key) const { return find(key).present; }
+    [[nodiscard]] constexpr bool contains(const Key& key) const { return find(key).present; }
 
     // Whether both keys are present and the edge between them is defined.
-    [[nodiscard]] bool edge_defined(const edge_type& edge) const {
+    [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
       return from.present && to.present && cell(from.slot, to.slot).defined();
@@ -275,13 +313,13 @@ struct graph {
 
     // add_vertex, and nothing changed where it raises: the result is false
     // then, with status key_present or graph_full for vertex_error or overflow.
-    [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) {
+    [[nodiscard]] constexpr add_vertex_result try_add_vertex(const Vertex& vertex) {
       const computed_key key = key_of(vertex);
       const found at = find(key);
       if (at.present) {
         return {add_vertex_status::key_present};
       }
-      if (num_vertices_ == max_vertices_) {
+      if (num_vertices_ == max_vertices_.value) {
         return {add_vertex_status::graph_full};
       }
       store_vertex(vertex, key, at);
@@ -289,7 +327,7 @@ struct graph {
     }
 
     // add_edge, false and nothing set where it raises.
-    [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
+    [[nodiscard]] constexpr bool try_add_edge(const edge_type& edge, const Weight& weight) {
       const found from = find(edge.from);
       const found to = find(edge.to);
       if (!from.present || !to.present) {
@@ -302,7 +340,7 @@ struct graph {
     }
 
     // retrieve, false and vertex untouched where it raises.
-    [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
+    [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
       const found at = find(key);
       if (!at.present) {
         return false;
@@ -312,7 +350,7 @@ struct graph {
     }
 
     // weight_of, empty where it raises: an absent key or an undefined edge.
-    [[nodiscard]] std::optional<Weight> try_weight_of(const edge_type& edge) const {
+    [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
       if (!from.present || !to.present || !cell(from.slot, to.slot).defined()) {
@@ -323,8 +361,8 @@ struct graph {
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
     // key is absent, holding the first keys that fit when it is too small.
-    [[nodiscard]] bool try_get_adjacent_vertices(const Key& key,
-                                                 typename key_queue::queue_type& adj_keys) const {
+    template <queue_of<key_queue> KeyQueue>
+    [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
       const found from = find(key);
       if (!from.present) {
         return false;
@@ -340,7 +378,7 @@ struct graph {
     }
 
     // mark_vertex, false where it raises.
-    [[nodiscard]] bool try_mark_vertex(const Key& key) {
+    [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) {
       const found at = find(key);
       if (!at.present) {
         return false;
@@ -350,7 +388,7 @@ struct graph {
     }
 
     // marked, empty where it raises.
-    [[nodiscard]] std::optional<bool> try_marked(const Key& key) const {
+    [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
       const found at = find(key);
       if (!at.present) {
         return std::nullopt;
@@ -358,17 +396,8 @@ struct graph {
       return (states_[at.slot] & marked_bit) != 0;
     }
 
-    [[nodiscard]] std::int32_t max_vertices() const noexcept {
-      return static_cast<std::int32_t>(max_vertices_);
-    }
-
-    // Bytes that a graph of max_vertices vertices takes from its memory
-    // resource, alignment included: a buffer this big is enough. A count whose
-    // matrix cannot be sized is refused as the constructor refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
-      return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
-                                 matrix_type::bytes_for(cell_count(max_vertices)),
-                                 index_type::bytes_for(max_vertices));
+    [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
+      return static_cast<std::int32_t>(max_vertices_.value);
     }
 
   private:
@@ -376,24 +405,29 @@ struct graph {
 
     static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
 
+    friend class graph_type;
+
     using edge_rec = detail::edge_cell<Weight>;
-    using vertex_array = detail::fixed_array<detail::slot<Vertex>>;
+    using vertex_array = detail::array_for<detail::slot<Vertex>, Extent>;
     // A vertex's mark, and whether its row and its column may hold edges:
     // a slot filled again resets only what its previous vertex used.
-    using state_array = detail::fixed_array<std::uint8_t>;
+    using state_array = detail::array_for<std::uint8_t, Extent>;
     static constexpr std::uint8_t marked_bit = 1;
     static constexpr std::uint8_t out_edges_bit = 2;
     static constexpr std::uint8_t in_edges_bit = 4;
-    using matrix_type = detail::fixed_array<edge_rec>;
+    static constexpr std::size_t cell_extent =
+        Extent == dynamic_extent ? dynamic_extent : detail::matrix_cells(Extent, sizeof(edge_rec));
+    using matrix_type = detail::array_for<edge_rec, cell_extent>;
 
     // The linear lookup keeps nothing; this stands in for its index.
     struct no_index {
-      no_index(std::size_t /*capacity*/, std::pmr::memory_resource* /*resource*/) noexcept {}
+      constexpr no_index() noexcept = default;
+      template <typename Resource>
+      constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
       static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
     };
-    using index_type =
-        std::conditional_t<indexed, detail::key_index<Key, typename detail::lookup_traits<Lookup, Key>::hash>,
-                           no_index>;
+    using index_type = std::conditional_t<
+        indexed, detail::key_index<Key, typename detail::lookup_traits<Lookup, Key>::hash, Extent>, no_index>;
 
     // Where a key is: present in slot, or not; with an index, also where in
     // the table a new key goes.
@@ -403,7 +437,7 @@ struct graph {
       std::size_t position;
     };
 
-    [[nodiscard]] found find(const Key& key) const {
+    [[nodiscard]] constexpr found find(const Key& key) const {
       if constexpr (indexed) {
         const auto place = index_.find(key);
         return {place.found, place.slot, place.position};
@@ -415,7 +449,7 @@ struct graph {
 
     // Fills the next free slot with vertex, whose key is key and which find
     // gave at for, unmarked and with no edge.
-    void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
+    constexpr void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
       const std::size_t slot = num_vertices_;
       // The slot lies outside the graph until num_vertices_ grows, and the
       // index names it only after the key's copy is made, so a throwing copy
@@ -456,10 +490,10 @@ struct graph {
     using computed_key = std::conditional_t<key_of_gives_reference, const Key&, Key>;
     using slot_key = std::conditional_t<indexed, const Key&, computed_key>;
 
-    static computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
+    static constexpr computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
 
     // The key of the vertex in slot: kept by the index, or computed.
-    [[nodiscard]] slot_key key_at(std::size_t slot) const {
+    [[nodiscard]] constexpr slot_key key_at(std::size_t slot) const {
       if constexpr (indexed) {
         return index_.key_at(slot);
       } else {
@@ -467,31 +501,18 @@ struct graph {
       }
     }
 
-    // Cells from one row to the next: the capacity, and a cache line more
-    // where a row would span a multiple of eight lines. Rows a power of two
-    // apart fall into the same few cache sets, and walking a column (as
-    // add_vertex does) would then miss at every cell.
     static constexpr std::size_t row_stride(std::size_t max_vertices) noexcept {
-      constexpr std::size_t line = 64;
-      // Wrapped round or not, the product is right modulo 8 lines.
-      const bool aliasing = max_vertices >= line && (max_vertices * sizeof(edge_rec)) % (8 * line) == 0 &&
-                            sizeof(edge_rec) <= line;
-      return aliasing ? max_vertices + line / sizeof(edge_rec) : max_vertices;
+      return detail::matrix_row_stride(max_vertices, sizeof(edge_rec));
     }
-
     static constexpr std::size_t cell_count(std::size_t max_vertices) {
-      const std::size_t stride = row_stride(max_vertices);
-      if (max_vertices != 0 && stride > SIZE_MAX / max_vertices) {
-        detail::raise_bad_array_length();
-      }
-      return max_vertices * stride;
+      return detail::matrix_cells(max_vertices, sizeof(edge_rec));
     }
 
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
     // Calls KeyOf once for each slot it examines, in slot order. Every
     // operation with a key starts here, so the scan goes four slots a round,
     // with one loop test for the four.
-    [[nodiscard]] std::size_t scan(const Key& key) const {
+    [[nodiscard]] constexpr std::size_t scan(const Key& key) const {
       std::size_t slot = 0;
       for (const std::size_t whole_rounds = detail::compact_code ? 0 : num_vertices_ - num_vertices_ % 4;
            slot < whole_rounds; slot += 4) {
@@ -518,7 +539,7 @@ struct graph {
     // num_vertices_ when there is none: the one walk over successors that
     // listing them and every search take. Most cells of a row are empty, so
     // unless built for size it tests four a round.
-    [[nodiscard]] std::size_t next_successor(std::size_t from, std::size_t to) const noexcept {
+    [[nodiscard]] constexpr std::size_t next_successor(std::size_t from, std::size_t to) const noexcept {
       const edge_rec* const row = &cell(from, 0);
       if constexpr (!detail::compact_code) {
         while (to + 4 <= num_vertices_ && !(row[to].defined() || row[to + 1].defined() ||
@@ -532,23 +553,37 @@ struct graph {
       return to;
     }
 
-    edge_rec& cell(std::size_t row, std::size_t column) noexcept {
-      return edges_[row * row_stride_ + column];
+    constexpr edge_rec& cell(std::size_t row, std::size_t column) noexcept {
+      return edges_[row * row_stride_.value + column];
     }
-    const edge_rec& cell(std::size_t row, std::size_t column) const noexcept {
-      return edges_[row * row_stride_ + column];
+    constexpr const edge_rec& cell(std::size_t row, std::size_t column) const noexcept {
+      return edges_[row * row_stride_.value + column];
     }
 
     // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the
     // vertices in the order they were added.
-    std::size_t max_vertices_;
-    std::size_t row_stride_;
+    [[no_unique_address]] detail::capacity<Extent> max_vertices_;
+    [[no_unique_address]] detail::capacity<
+        Extent == dynamic_extent ? dynamic_extent : detail::matrix_row_stride(Extent, sizeof(edge_rec))>
+        row_stride_;
     std::size_t num_vertices_ = 0;
     vertex_array vertices_;
     state_array states_;
     matrix_type edges_;
     [[no_unique_address]] index_type index_;
   };
+
+  // Room for Capacity vertices inside the object.
+  template <std::size_t Capacity>
+  using inline_graph_type = basic_graph_type<Capacity>;
 };
 
+// G is a graph of the instance Graph, in either form.
+template <typename G, typename Graph>
+concept graph_of = requires { typename G::unit_type; } && std::same_as<typename G::unit_type, Graph>;
+
 } // namespace korvant
+
+#if !defined(KORVANT_NO_MEMORY_RESOURCE)
+#include <korvant/detail/resource_graph.hpp>
+#endif

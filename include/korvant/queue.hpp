@@ -3,25 +3,31 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <concepts>        // std::copyable
-#include <cstddef>         // std::size_t
-#include <cstdint>         // std::int32_t
-#include <memory_resource> // std::pmr::memory_resource
-#include <type_traits>
+#include <concepts>    // std::copyable, std::same_as
+#include <cstddef>     // std::size_t
+#include <cstdint>     // std::int32_t
+#include <type_traits> // std::is_nothrow_copy_constructible_v
 
-#include <korvant/detail/fixed_array.hpp>
 #include <korvant/detail/slot.hpp>
+#include <korvant/detail/storage.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
 
 namespace korvant {
 
 // One instance of the generic queue: its element type, its errors and its
-// queue class. Site names the instance in its errors' full names and messages.
+// queue classes. Site names the instance in its errors' full names and
+// messages.
 //
 //   using jobs = korvant::queue<job, korvant::instance{"APP.JOBS"}>;
-//   jobs::queue_type pending{64};
-//   pending.enqueue(next);          // jobs::overflow when 64 are waiting
+//   jobs::queue_type pending{64};          // capacity at creation
+//   jobs::inline_queue_type<64> waiting;   // capacity fixed, storage inside
+//   pending.enqueue(next);                 // jobs::overflow when 64 are waiting
+//
+// queue_type takes its storage from a memory resource. Firmware that wants
+// nothing of <memory_resource> defines KORVANT_NO_MEMORY_RESOURCE before the
+// first korvant header: queue_type is then declared but not defined, and the
+// inline form is all there is.
 template <std::copyable Element, instance Site = instance::anonymous("QUEUE")>
 struct queue {
   using element_type = Element;
@@ -31,30 +37,39 @@ struct queue {
   // dequeue on an empty queue.
   using underflow = instance_error<Site, "UNDERFLOW", queue>;
 
-  class queue_type {
+  // The queue itself, for either extent: Extent items inside the object, or
+  // (dynamic_extent) a capacity given at creation and slots from a memory
+  // resource. Neither copied nor moved. Usable in constant expressions where
+  // Element is, and, with storage inside, a constinit object needs no
+  // constructor at start-up: a new queue is all zeroes.
+  template <std::size_t Extent>
+  class basic_queue_type {
   public:
+    using unit_type = queue;
+
+    constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) {}
+
     // Storage for max_size items, taken here from resource and never resized.
     // A max_size below 1 is a constraint_error at the caller's place.
-    explicit queue_type(positive max_size,
-                        std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : max_size_(static_cast<std::size_t>(max_size.value())), items_(max_size_, resource) {}
+    template <typename Resource>
+    requires(Extent == dynamic_extent) basic_queue_type(positive max_size, Resource* resource)
+        : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value, resource) {}
 
-    queue_type(const queue_type&) = delete;
-    queue_type& operator=(const queue_type&) = delete;
-    queue_type(queue_type&&) = delete;
-    queue_type& operator=(queue_type&&) = delete;
-    virtual ~queue_type() = default;
+    basic_queue_type(const basic_queue_type&) = delete;
+    basic_queue_type& operator=(const basic_queue_type&) = delete;
+    basic_queue_type(basic_queue_type&&) = delete;
+    basic_queue_type& operator=(basic_queue_type&&) = delete;
 
     // Empties the queue. The slots keep their old contents; none is delivered again.
     // Constant time, never fails.
-    virtual void clear() noexcept {
+    constexpr void clear() noexcept {
       count_ = 0;
       front_ = 0;
     }
 
     // Adds item as the newest item. Raises overflow when full; the queue is
     // then unchanged. Constant time; copies item once, allocates nothing.
-    virtual void enqueue(const Element& item) {
+    constexpr void enqueue(const Element& item) {
       if (!try_enqueue(item)) {
         raise(overflow());
       }
@@ -63,27 +78,27 @@ struct queue {
     // Removes the oldest item and delivers it in item, which is written only
     // on success. Raises underflow when empty; the queue and item are then
     // unchanged. Constant time.
-    virtual void dequeue(Element& item) {
+    constexpr void dequeue(Element& item) {
       if (!try_dequeue(item)) {
         raise(underflow());
       }
     }
 
-    [[nodiscard]] virtual bool full() const noexcept { return count_ == max_size_; }
-    [[nodiscard]] virtual bool empty() const noexcept { return count_ == 0; }
+    [[nodiscard]] constexpr bool full() const noexcept { return count_ == max_size_.value; }
+    [[nodiscard]] constexpr bool empty() const noexcept { return count_ == 0; }
 
     // enqueue and dequeue for callers that ask instead of catching: false,
     // and nothing changed, where those raise.
-    [[nodiscard]] bool try_enqueue(const Element& item) {
-      if (count_ == max_size_) {
+    [[nodiscard]] constexpr bool try_enqueue(const Element& item) {
+      if (count_ == max_size_.value) {
         return false;
       }
       // The first free slot follows the newest item. Said to be rare, the
       // wrap is laid out away from the loop of a run of enqueues, which
       // otherwise jumped away and back for every item.
       std::size_t slot = front_ + count_;
-      if (slot >= max_size_) [[unlikely]] {
-        slot -= max_size_;
+      if (slot >= max_size_.value) [[unlikely]] {
+        slot -= max_size_.value;
       }
       if constexpr (nothrow_copy) {
         // The item's copy comes last: a small item (one byte, say) may alias
@@ -97,7 +112,7 @@ struct queue {
       }
       return true;
     }
-    [[nodiscard]] bool try_dequeue(Element& item) {
+    [[nodiscard]] constexpr bool try_dequeue(Element& item) {
       if (count_ == 0) {
         return false;
       }
@@ -115,30 +130,42 @@ struct queue {
       return true;
     }
 
-    [[nodiscard]] std::int32_t max_size() const noexcept { return static_cast<std::int32_t>(max_size_); }
-
-    // Bytes that a queue of max_size items takes from its memory resource,
-    // alignment included: a buffer this big is enough. A count whose bytes
-    // cannot be counted is refused as the constructor refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t max_size) { return slots::bytes_for(max_size); }
+    [[nodiscard]] constexpr std::int32_t max_size() const noexcept {
+      return static_cast<std::int32_t>(max_size_.value);
+    }
 
   private:
-    using slots = detail::fixed_array<detail::slot<Element>>;
     static constexpr bool nothrow_copy =
         std::is_nothrow_copy_constructible_v<Element> && std::is_nothrow_copy_assignable_v<Element>;
 
-    [[nodiscard]] std::size_t next(std::size_t slot) const noexcept {
-      return slot + 1 == max_size_ ? 0 : slot + 1;
+    [[nodiscard]] constexpr std::size_t next(std::size_t slot) const noexcept {
+      return slot + 1 == max_size_.value ? 0 : slot + 1;
     }
 
     // Slots are counted from 0 here. The held items are the count_ slots from
-    // front_ upward, wrapping at max_size_. Only the oldest item's slot and
+    // front_ upward, wrapping at the capacity. Only the oldest item's slot and
     // the count are kept: one index to move for each enqueue or dequeue.
-    std::size_t max_size_;
+    [[no_unique_address]] detail::capacity<Extent> max_size_;
     std::size_t count_ = 0;
     std::size_t front_ = 0;
-    slots items_;
+    detail::array_for<detail::slot<Element>, Extent> items_;
   };
+
+  // Capacity items inside the object.
+  template <std::size_t Capacity>
+  using inline_queue_type = basic_queue_type<Capacity>;
+
+  // The queue with a capacity given at creation: the polymorphic class, with
+  // the operations above as its virtual operations (detail/resource_queue.hpp).
+  class queue_type;
 };
 
+// Q is a queue of the instance Queue, in either form.
+template <typename Q, typename Queue>
+concept queue_of = requires { typename Q::unit_type; } && std::same_as<typename Q::unit_type, Queue>;
+
 } // namespace korvant
+
+#if !defined(KORVANT_NO_MEMORY_RESOURCE)
+#include <korvant/detail/resource_queue.hpp>
+#endif

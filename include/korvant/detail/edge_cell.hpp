@@ -2,42 +2,55 @@
 #pragma once
 
 #include <cstddef> // std::byte
-#include <new>     // placement new, std::launder
+#include <memory>  // std::construct_at
 #include <optional>
 #include <type_traits>
 #include <utility> // std::move
 
 namespace korvant::detail {
 
+// A weight, or nothing: "nothing" is the first member, so zeroed memory (or
+// value-initialisation, in a constant expression too) holds nothing. Where
+// the weight has a default value of its own, the union would have no default
+// constructor; one that starts "nothing" is given then.
+template <typename T, bool = std::is_trivially_default_constructible_v<T>>
+union cell_value {
+  std::byte none;
+  T weight;
+};
+template <typename T>
+union cell_value<T, false> {
+  constexpr cell_value() noexcept : none{} {}
+  std::byte none;
+  T weight;
+};
+
 // One cell of an adjacency matrix: a weight, or no edge. A new cell has no
 // edge. A weight that is trivially copyable is kept beside a flag, so that
 // a whole matrix starts as zeroed memory and undefining a cell is one store.
-// That form has no constructor of its own: "no edge" is the zero flag that
-// fixed_array's zero-filling gives it, so it must only be made by a
-// fixed_array (or other zeroed storage); the static_assert below holds the
-// two to it.
+// That form's "no edge" is the zero flag that value-initialisation gives it
+// (fixed_array zero-fills, inline_array value-initialises); the static_assert
+// below holds the two to it.
 template <typename T, bool Plain = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>>
 class edge_cell {
 public:
-  [[nodiscard]] bool defined() const noexcept { return defined_; }
-  [[nodiscard]] const T& weight() const noexcept {
-    return *std::launder(reinterpret_cast<const T*>(storage_));
-  }
+  [[nodiscard]] constexpr bool defined() const noexcept { return defined_; }
+  [[nodiscard]] constexpr const T& weight() const noexcept { return value_.weight; }
   // Most cells a new vertex's row and column cross are undefined already;
   // leaving those untouched keeps their cache lines clean.
-  void undefine() noexcept {
+  constexpr void undefine() noexcept {
     if (defined_) {
       defined_ = false;
     }
   }
   // A trivial copy cannot fail, so the cell changes all at once.
-  void define(const T& weight) noexcept {
-    ::new (static_cast<void*>(storage_)) T(weight);
+  constexpr void define(const T& weight) noexcept {
+    std::construct_at(&value_.weight, weight);
     defined_ = true;
   }
 
 private:
-  alignas(T) std::byte storage_[sizeof(T)];
+  cell_value<T> value_;
   bool defined_;
 };
 
@@ -48,13 +61,13 @@ static_assert(std::is_trivially_default_constructible_v<edge_cell<int>>);
 template <typename T>
 class edge_cell<T, false> {
 public:
-  [[nodiscard]] bool defined() const noexcept { return weight_.has_value(); }
-  [[nodiscard]] const T& weight() const noexcept { return *weight_; }
-  void undefine() noexcept { weight_.reset(); }
+  [[nodiscard]] constexpr bool defined() const noexcept { return weight_.has_value(); }
+  [[nodiscard]] constexpr const T& weight() const noexcept { return *weight_; }
+  constexpr void undefine() noexcept { weight_.reset(); }
   // A throwing copy leaves the old weight in place: the copy is made first and
   // moved in only when moving cannot throw. Otherwise the cell is as T's copy
   // assignment leaves it.
-  void define(const T& weight) {
+  constexpr void define(const T& weight) {
     if (!weight_) {
       weight_.emplace(weight);
     } else if constexpr (std::is_nothrow_move_assignable_v<T>) {

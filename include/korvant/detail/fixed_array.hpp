@@ -1,31 +1,17 @@
 // korvant - storage taken once from a memory resource and never resized
 #pragma once
 
-#include <concepts> // std::same_as
 #include <cstddef>
 #include <cstring> // std::memset
-#include <initializer_list>
 #include <limits>
 #include <memory>          // std::uninitialized_value_construct_n, std::destroy_n
 #include <memory_resource> // std::pmr::memory_resource
 #include <type_traits>
 
+#include <korvant/detail/storage.hpp>
 #include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
-
-// The bytes of several arrays added up, refused as an array too big to be
-// counted when the sum does not fit in std::size_t.
-template <std::same_as<std::size_t>... Bytes>
-constexpr std::size_t total_bytes(Bytes... parts) {
-  std::size_t sum = 0;
-  for (const std::size_t part : {parts...}) {
-    if (__builtin_add_overflow(sum, part, &sum)) {
-      raise_bad_array_length();
-    }
-  }
-  return sum;
-}
 
 // count value-initialised elements, allocated at construction from resource
 // and given back at destruction. Nothing in between allocates.
@@ -53,6 +39,9 @@ public:
     std::destroy_n(data_, count_);
     resource_->deallocate(data_, count_ * sizeof(T), alignof(T));
   }
+
+  // The resource of the containers whose creator names none.
+  static std::pmr::memory_resource* default_resource() noexcept { return std::pmr::get_default_resource(); }
 
   T& operator[](std::size_t index) noexcept { return data_[index]; }
   const T& operator[](std::size_t index) const noexcept { return data_[index]; }

@@ -2,41 +2,71 @@
 #pragma once
 
 #include <cstddef> // std::size_t
+#include <cstdint> // std::uint8_t
 
+#include <korvant/detail/storage.hpp>
 #include <korvant/graph.hpp>
 
 namespace korvant::detail {
 
 // The graph's friend: slots, cells and marks by slot number, beyond what the
-// graph's operations give by key.
+// graph's operations give by key, for either form of the graph.
 template <typename Graph>
 struct graph_access {
-  using graph_type = typename Graph::graph_type;
   using key_type = typename Graph::key_type;
 
-  static std::size_t count(const graph_type& g) noexcept { return g.num_vertices_; }
+  // The one implementation behind a graph of either form.
+  template <std::size_t Extent>
+  static constexpr auto& store(const typename Graph::template basic_graph_type<Extent>& g) noexcept {
+    return g;
+  }
+  template <std::size_t Extent>
+  static constexpr auto& store(typename Graph::template basic_graph_type<Extent>& g) noexcept {
+    return g;
+  }
+  template <typename G>
+  requires std::same_as<G, typename Graph::graph_type>
+  static constexpr auto& store(const G& g) noexcept { return g.store_; }
+  template <typename G>
+  requires std::same_as<G, typename Graph::graph_type>
+  static constexpr auto& store(G& g) noexcept { return g.store_; }
+
+  template <typename G>
+  static constexpr std::size_t count(const G& g) noexcept {
+    return store(g).num_vertices_;
+  }
   // The slot of key, or count(g) when no vertex has it.
-  static std::size_t slot_of(const graph_type& g, const key_type& key) {
-    const auto at = g.find(key);
-    return at.present ? at.slot : g.num_vertices_;
+  template <typename G>
+  static constexpr std::size_t slot_of(const G& g, const key_type& key) {
+    const auto at = store(g).find(key);
+    return at.present ? at.slot : store(g).num_vertices_;
   }
   // The first successor of from at or after slot to, or count(g).
-  static std::size_t next_successor(const graph_type& g, std::size_t from, std::size_t to) noexcept {
-    return g.next_successor(from, to);
+  template <typename G>
+  static constexpr std::size_t next_successor(const G& g, std::size_t from, std::size_t to) noexcept {
+    return store(g).next_successor(from, to);
   }
-  static bool has_edge(const graph_type& g, std::size_t from, std::size_t to) noexcept {
-    return g.cell(from, to).defined();
+  template <typename G>
+  static constexpr bool has_edge(const G& g, std::size_t from, std::size_t to) noexcept {
+    return store(g).cell(from, to).defined();
   }
-  static const typename Graph::weight_type& weight(const graph_type& g, std::size_t from,
-                                                   std::size_t to) noexcept {
-    return g.cell(from, to).weight();
+  template <typename G>
+  static constexpr const typename Graph::weight_type& weight(const G& g, std::size_t from,
+                                                             std::size_t to) noexcept {
+    return store(g).cell(from, to).weight();
   }
   // A reference where the graph keeps the key or its KeyOf gives one, else
   // the key computed: keys whose copy allocates are not copied here.
-  static decltype(auto) key(const graph_type& g, std::size_t slot) { return g.key_at(slot); }
-  static void set_mark(graph_type& g, std::size_t slot, bool marked) noexcept {
-    g.states_[slot] = static_cast<std::uint8_t>((g.states_[slot] & ~graph_type::marked_bit) |
-                                                (marked ? graph_type::marked_bit : 0));
+  template <typename G>
+  static constexpr decltype(auto) key(const G& g, std::size_t slot) {
+    return store(g).key_at(slot);
+  }
+  template <typename G>
+  static constexpr void set_mark(G& g, std::size_t slot, bool marked) noexcept {
+    auto& s = store(g);
+    using store_type = std::remove_cvref_t<decltype(s)>;
+    s.states_[slot] = static_cast<std::uint8_t>((s.states_[slot] & ~store_type::marked_bit) |
+                                                (marked ? store_type::marked_bit : 0));
   }
 };
 

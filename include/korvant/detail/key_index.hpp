@@ -3,43 +3,56 @@
 
 #include <cstddef> // std::size_t
 #include <cstdint> // std::uint32_t, std::uint64_t
-#include <memory_resource>
 
-#include <korvant/detail/fixed_array.hpp>
 #include <korvant/detail/slot.hpp>
+#include <korvant/detail/storage.hpp>
 
 namespace korvant::detail {
+
+// The smallest power of two at least twice the capacity, as a shift.
+constexpr unsigned index_table_bits(std::size_t capacity) noexcept {
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < 2 * capacity) {
+    ++bits;
+  }
+  return bits;
+}
 
 // The keys of up to capacity slots, each kept as a copy made once, and an
 // open-addressing table (linear probing, at most half full) of the slots that
 // hold them. Slots are filled in order from 0 and only ever emptied all at
 // once, so no entry is ever removed on its own and no tombstone is needed.
-template <typename Key, typename Hash>
+// Extent is the graph's: the capacity inside the object, or dynamic_extent
+// for arrays taken from a memory resource at creation.
+template <typename Key, typename Hash, std::size_t Extent>
 class key_index {
 public:
-  key_index(std::size_t capacity, std::pmr::memory_resource* resource)
-      : keys_(capacity, resource), bits_(table_bits(capacity)), table_(std::size_t{1} << bits_, resource) {}
+  constexpr key_index() noexcept requires(Extent != dynamic_extent) {}
+
+  template <typename Resource>
+  requires(Extent == dynamic_extent) key_index(std::size_t capacity, Resource* resource)
+      : keys_(capacity, resource), bits_{index_table_bits(capacity)},
+        table_(std::size_t{1} << bits_.value, resource) {}
 
   key_index(const key_index&) = delete;
   key_index& operator=(const key_index&) = delete;
   key_index(key_index&&) = delete;
   key_index& operator=(key_index&&) = delete;
-  ~key_index() = default;
 
-  static constexpr std::size_t bytes_for(std::size_t capacity) {
+  static constexpr std::size_t bytes_for(std::size_t capacity) requires(Extent == dynamic_extent) {
     return total_bytes(key_array::bytes_for(capacity),
-                       entry_array::bytes_for(std::size_t{1} << table_bits(capacity)));
+                       entry_array::bytes_for(std::size_t{1} << index_table_bits(capacity)));
   }
 
   // Forgets every key. An entry counts only when it carries the current
-  // generation, so a new generation empties the table without touching it;
+  // epoch's stamp, so a new epoch empties the table without touching it;
   // once in 2³² clears the stamps run out and the table is swept.
-  void clear() noexcept {
-    if (++generation_ == 0) {
-      for (std::size_t i = 0; i < (std::size_t{1} << bits_); ++i) {
+  constexpr void clear() noexcept {
+    if (++epoch_ == last_epoch) {
+      for (std::size_t i = 0; i < (std::size_t{1} << bits_.value); ++i) {
         table_[i] = entry{};
       }
-      generation_ = 1;
+      epoch_ = 0;
     }
   }
 
@@ -50,11 +63,12 @@ public:
     std::size_t slot;
     std::size_t position;
   };
-  [[nodiscard]] place find(const Key& key) const {
-    const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  [[nodiscard]] constexpr place find(const Key& key) const {
+    const std::size_t mask = (std::size_t{1} << bits_.value) - 1;
+    const std::uint32_t live = stamp();
     for (std::size_t position = home(key);; position = (position + 1) & mask) {
       const entry& at = table_[position];
-      if (at.stamp != generation_) {
+      if (at.stamp != live) {
         return {false, 0, position};
       }
       if (keys_[at.slot].load() == key) {
@@ -66,29 +80,29 @@ public:
   // Records that slot holds key, at the position find gave for it. The key is
   // copied first, into a slot the table does not yet name, so a throwing copy
   // leaves the index as it was.
-  void insert(const place& where, std::size_t slot, const Key& key) {
+  constexpr void insert(const place& where, std::size_t slot, const Key& key) {
     keys_[slot].store(key);
-    table_[where.position] = entry{generation_, static_cast<std::uint32_t>(slot)};
+    table_[where.position] = entry{stamp(), static_cast<std::uint32_t>(slot)};
   }
 
-  [[nodiscard]] const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
+  [[nodiscard]] constexpr const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
 
 private:
+  // Stamp 0 is never live, so a zeroed table is empty; and a new index is all
+  // zeroes, epoch included, so that one inside a constinit graph needs no
+  // constructor at start-up.
   struct entry {
-    std::uint32_t stamp = 0; // never a live generation: a zeroed table is empty
+    std::uint32_t stamp = 0;
     std::uint32_t slot = 0;
   };
-  using key_array = fixed_array<detail::slot<Key>>;
-  using entry_array = fixed_array<entry>;
+  static constexpr std::uint32_t last_epoch = 0xFFFFFFFFU;
+  [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return epoch_ + 1; }
 
-  // The smallest power of two at least twice the capacity, as a shift.
-  static constexpr unsigned table_bits(std::size_t capacity) noexcept {
-    unsigned bits = 1;
-    while ((std::size_t{1} << bits) < 2 * capacity) {
-      ++bits;
-    }
-    return bits;
-  }
+  static constexpr std::size_t table_extent =
+      Extent == dynamic_extent ? dynamic_extent : std::size_t{1} << index_table_bits(Extent);
+  static constexpr std::size_t bits_extent = Extent == dynamic_extent ? dynamic_extent : index_table_bits(Extent);
+  using key_array = array_for<detail::slot<Key>, Extent>;
+  using entry_array = array_for<entry, table_extent>;
 
   // The hash mixed so that every bit of it moves every bit of the home, and
   // the top bits taken. std::hash of an integer is the integer itself: keys
@@ -97,20 +111,20 @@ private:
   // does not do it, since no low bit of a product depends on a higher bit of
   // its factor; the shifts fold the high bits back down (MurmurHash3's
   // 64-bit finaliser).
-  [[nodiscard]] std::size_t home(const Key& key) const {
+  [[nodiscard]] constexpr std::size_t home(const Key& key) const {
     auto mixed = static_cast<std::uint64_t>(hash_(key));
     mixed ^= mixed >> 33U;
     mixed *= 0xFF51AFD7ED558CCDU;
     mixed ^= mixed >> 33U;
     mixed *= 0xC4CEB9FE1A85EC53U;
     mixed ^= mixed >> 33U;
-    return static_cast<std::size_t>(mixed >> (64U - bits_));
+    return static_cast<std::size_t>(mixed >> (64U - bits_.value));
   }
 
   key_array keys_;
-  unsigned bits_;
+  [[no_unique_address]] capacity<bits_extent> bits_;
   entry_array table_;
-  std::uint32_t generation_ = 1;
+  std::uint32_t epoch_ = 0;
   [[no_unique_address]] Hash hash_{};
 };
 

@@ -14,8 +14,8 @@ template <typename T,
           bool Plain = std::is_trivially_default_constructible_v<T>&& std::is_trivially_destructible_v<T>>
 class slot {
 public:
-  void store(const T& value) { value_ = value; }
-  [[nodiscard]] const T& load() const noexcept { return value_; }
+  constexpr void store(const T& value) { value_ = value; }
+  [[nodiscard]] constexpr const T& load() const noexcept { return value_; }
 
 private:
   T value_;
@@ -24,8 +24,8 @@ private:
 template <typename T>
 class slot<T, false> {
 public:
-  void store(const T& value) { value_ = value; }
-  [[nodiscard]] const T& load() const noexcept { return *value_; }
+  constexpr void store(const T& value) { value_ = value; }
+  [[nodiscard]] constexpr const T& load() const noexcept { return *value_; }
 
 private:
   std::optional<T> value_;

@@ -1,0 +1,96 @@
+// korvant - the graph whose capacity is given at creation, its storage from a memory resource
+#pragma once
+
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
+#include <concepts>        // std::copyable, std::equality_comparable
+#include <cstddef>         // std::size_t
+#include <cstdint>         // std::int32_t
+#include <memory_resource> // std::pmr::memory_resource
+#include <optional>
+
+#include <korvant/detail/fixed_array.hpp>
+#include <korvant/error.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+#include <korvant/ranged.hpp>
+
+namespace korvant {
+
+// The graph with a capacity given at creation: storage from a memory
+// resource, and the graph's operations as its virtual operations, in the
+// order clear, add_vertex, add_edge, retrieve, weight_of,
+// get_adjacent_vertices, clear_all_marks, mark_vertex, marked. Each one is
+// basic_graph_type's; see there for what they do and cost.
+template <std::copyable Vertex, std::equality_comparable Key, std::copyable Weight,
+          key_function<Vertex, Key> auto KeyOf, instance Site, lookup_for<Key> Lookup>
+requires std::copyable<Key>
+class graph<Vertex, Key, Weight, KeyOf, Site, Lookup>::graph_type {
+public:
+  // The instance this class belongs to, for functions over any graph.
+  using unit_type = graph;
+
+  // Room for max_vertices vertices and max_vertices² edge cells (a row one
+  // cache line longer where its bytes are a multiple of eight lines; and, with
+  // indexed_lookup, their keys and a table of twice as many entries), taken
+  // here from resource and never resized. A max_vertices below 1 is a
+  // constraint_error at the caller's place.
+  explicit graph_type(positive max_vertices,
+                      std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+      : store_(max_vertices, resource) {}
+
+  graph_type(const graph_type&) = delete;
+  graph_type& operator=(const graph_type&) = delete;
+  graph_type(graph_type&&) = delete;
+  graph_type& operator=(graph_type&&) = delete;
+  virtual ~graph_type() = default;
+
+  virtual void clear() noexcept { store_.clear(); }
+  virtual void add_vertex(const Vertex& vertex) { store_.add_vertex(vertex); }
+  virtual void add_edge(const edge_type& edge, const Weight& weight) { store_.add_edge(edge, weight); }
+  virtual void retrieve(const Key& key, Vertex& vertex) const { store_.retrieve(key, vertex); }
+  [[nodiscard]] virtual Weight weight_of(const edge_type& edge) const { return store_.weight_of(edge); }
+  virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
+    store_.get_adjacent_vertices(key, adj_keys);
+  }
+  virtual void clear_all_marks() noexcept { store_.clear_all_marks(); }
+  virtual void mark_vertex(const Key& key) { store_.mark_vertex(key); }
+  [[nodiscard]] virtual bool marked(const Key& key) const { return store_.marked(key); }
+
+  [[nodiscard]] bool contains(const Key& key) const { return store_.contains(key); }
+  [[nodiscard]] bool edge_defined(const edge_type& edge) const { return store_.edge_defined(edge); }
+  [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) { return store_.try_add_vertex(vertex); }
+  [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
+    return store_.try_add_edge(edge, weight);
+  }
+  [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const { return store_.try_retrieve(key, vertex); }
+  [[nodiscard]] std::optional<Weight> try_weight_of(const edge_type& edge) const {
+    return store_.try_weight_of(edge);
+  }
+  template <queue_of<key_queue> KeyQueue>
+  [[nodiscard]] bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
+    return store_.try_get_adjacent_vertices(key, adj_keys);
+  }
+  [[nodiscard]] bool try_mark_vertex(const Key& key) { return store_.try_mark_vertex(key); }
+  [[nodiscard]] std::optional<bool> try_marked(const Key& key) const { return store_.try_marked(key); }
+
+  [[nodiscard]] std::int32_t max_vertices() const noexcept { return store_.max_vertices(); }
+
+  // Bytes that a graph of max_vertices vertices takes from its memory
+  // resource, alignment included: a buffer this big is enough. A count whose
+  // matrix cannot be sized is refused as the constructor refuses it.
+  static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
+    using store = basic_graph_type<dynamic_extent>;
+    return detail::total_bytes(store::vertex_array::bytes_for(max_vertices),
+                               store::state_array::bytes_for(max_vertices),
+                               store::matrix_type::bytes_for(store::cell_count(max_vertices)),
+                               store::index_type::bytes_for(max_vertices));
+  }
+
+private:
+  friend struct detail::graph_access<graph>;
+
+  basic_graph_type<dynamic_extent> store_;
+};
+
+} // namespace korvant

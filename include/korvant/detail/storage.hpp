@@ -1,0 +1,83 @@
+// korvant - where a container's arrays live: taken at creation, or inside the object
+#pragma once
+
+#include <concepts> // std::same_as
+#include <cstddef>  // std::size_t
+#include <initializer_list>
+#include <type_traits>
+
+#include <korvant/error.hpp> // detail::raise_bad_array_length
+
+namespace korvant {
+
+// The extent of a container whose capacity is given when it is created, as
+// std::span names a run-time size. Any other extent is the capacity itself,
+// fixed at compile time, with every array inside the object.
+inline constexpr std::size_t dynamic_extent = static_cast<std::size_t>(-1);
+
+namespace detail {
+
+// The bytes of several arrays added up, refused as an array too big to be
+// counted when the sum does not fit in std::size_t.
+template <std::same_as<std::size_t>... Bytes>
+constexpr std::size_t total_bytes(Bytes... parts) {
+  std::size_t sum = 0;
+  for (const std::size_t part : {parts...}) {
+    if (__builtin_add_overflow(sum, part, &sum)) {
+      raise_bad_array_length();
+    }
+  }
+  return sum;
+}
+
+// Arrays taken from a memory resource at creation (fixed_array.hpp). Only
+// declared here, so that the forms with storage inside the object never
+// bring in <memory_resource>.
+template <typename T>
+requires std::is_nothrow_default_constructible_v<T>
+class fixed_array;
+
+// Count value-initialised elements inside the object: zeroes for plain
+// elements, so that a constinit container lies in zero-filled memory and
+// needs no constructor at start-up.
+template <typename T, std::size_t Count>
+class inline_array {
+public:
+  constexpr T& operator[](std::size_t index) noexcept { return items_[index]; }
+  constexpr const T& operator[](std::size_t index) const noexcept { return items_[index]; }
+
+private:
+  T items_[Count]{};
+};
+
+// The array of Count elements of a container of the given extent: Count is
+// dynamic_extent exactly when the container's extent is. (Chosen without
+// naming fixed_array at all for the inline forms.)
+template <bool FromResource>
+struct array_choice {
+  template <typename T, std::size_t Count>
+  using type = inline_array<T, Count>;
+};
+template <>
+struct array_choice<true> {
+  template <typename T, std::size_t /*Count*/>
+  using type = fixed_array<T>;
+};
+template <typename T, std::size_t Count>
+using array_for = typename array_choice<Count == dynamic_extent>::template type<T, Count>;
+
+// A capacity: kept in the object when it is given at creation, a constant
+// (taking no room, with [[no_unique_address]]) when it is a template argument.
+// Both read as .value.
+template <std::size_t Extent>
+struct capacity {
+  static_assert(Extent >= 1 && Extent <= 0x7FFFFFFF, "a capacity lies in 1 .. 2147483647");
+  static constexpr std::size_t value = Extent;
+};
+template <>
+struct capacity<dynamic_extent> {
+  std::size_t value;
+};
+
+} // namespace detail
+} // namespace korvant
