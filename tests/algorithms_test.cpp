@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "forms.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -36,7 +38,13 @@ int postcode_of(const town& t) { return t.postcode; }
 using roads =
     korvant::graph<town, int, int, postcode_of, korvant::instance{"TEST.ROADS"}, korvant::indexed_lookup<>>;
 using searches = korvant::search<roads, korvant::instance{"TEST.SEARCH"}>;
-using key_queue = roads::key_queue::queue_type;
+// The graph, its result queues and the workspace, in one form.
+template <typename Form>
+struct kit {
+  using graph_type = typename Form::template graph_t<roads, 64>;
+  using queue_type = typename Form::template queue_t<roads::key_queue, 64>;
+  using workspace_type = typename Form::template workspace_t<searches, 64>;
+};
 
 using peer_graph =
     boost::adjacency_matrix<boost::directedS, boost::no_property, boost::property<boost::edge_weight_t, int>>;
@@ -47,8 +55,11 @@ int postcode(std::size_t slot) { return 1000 + 37 * static_cast<int>(slot); } //
 
 // The same random graph in korvant (slot i holds postcode(i)) and in the peer
 // (vertex i); dag keeps only edges from lower to higher slots.
+template <typename Form>
 struct twin {
-  roads::graph_type ours{capacity};
+  std::unique_ptr<typename kit<Form>::graph_type> made =
+      forms::make<typename kit<Form>::graph_type>(capacity);
+  typename kit<Form>::graph_type& ours = *made;
   peer_graph theirs;
   std::size_t count;
 
@@ -68,7 +79,8 @@ struct twin {
   }
 };
 
-std::vector<int> drain(key_queue& q) {
+template <typename Queue>
+std::vector<int> drain(Queue& q) {
   std::vector<int> keys;
   int key = 0;
   while (q.try_dequeue(key)) {
@@ -92,13 +104,21 @@ struct graph_shape {
 };
 constexpr graph_shape shapes[] = {{1, 50}, {2, 50}, {7, 30}, {20, 10}, {20, 40}, {64, 3}, {64, 20}};
 
-TEST(Search, TraversalsVisitAsThePeerDoes) {
-  searches::workspace_type work{capacity};
-  key_queue visited{capacity};
+// Every search runs over both forms of the graph, its workspace and its queues.
+template <typename Form>
+class Search : public testing::Test {};
+TYPED_TEST_SUITE(Search, forms::both, forms::form_name);
+
+TYPED_TEST(Search, TraversalsVisitAsThePeerDoes) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_visited = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& visited = *made_visited;
   for (const graph_shape& shape : shapes) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       std::mt19937 random{seed};
-      twin g{random, shape.vertices, shape.density_percent, false};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, false};
       const std::size_t start = random() % shape.vertices;
       SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed << ", from " << start);
 
@@ -142,7 +162,8 @@ TEST(Search, TraversalsVisitAsThePeerDoes) {
       }
       const std::size_t target = random() % shape.vertices;
       EXPECT_EQ(searches::reachable(g.ours, postcode(start), postcode(target), work), levels[target] >= 0);
-      key_queue path{capacity};
+      const auto made_path = forms::make<typename forms_kit::queue_type>(capacity);
+      auto& path = *made_path;
       const bool found = searches::find_path(g.ours, postcode(start), postcode(target), work, path);
       ASSERT_EQ(found, levels[target] >= 0);
       const std::vector<int> route = drain(path);
@@ -158,13 +179,16 @@ TEST(Search, TraversalsVisitAsThePeerDoes) {
   }
 }
 
-TEST(Search, ShortestPathsMatchThePeer) {
-  searches::workspace_type work{capacity};
-  key_queue route{capacity};
+TYPED_TEST(Search, ShortestPathsMatchThePeer) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_route = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& route = *made_route;
   for (const graph_shape& shape : shapes) {
     for (std::uint32_t seed = 100; seed < 120; ++seed) {
       std::mt19937 random{seed};
-      twin g{random, shape.vertices, shape.density_percent, false};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, false};
       const std::size_t start = random() % shape.vertices;
       SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed << ", from " << start);
       std::vector<int> distances(shape.vertices);
@@ -201,14 +225,17 @@ TEST(Search, ShortestPathsMatchThePeer) {
   }
 }
 
-TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
-  searches::workspace_type work{capacity};
-  key_queue order{capacity};
+TYPED_TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_order = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& order = *made_order;
   for (const graph_shape& shape : shapes) {
     for (std::uint32_t seed = 200; seed < 220; ++seed) {
       std::mt19937 random{seed};
       const bool dag = seed % 2 == 0;
-      twin g{random, shape.vertices, shape.density_percent, dag};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, dag};
       SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed);
       bool peer_cycle = false;
       std::vector<peer_vertex> peer_order;
@@ -242,9 +269,9 @@ TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
         const std::string message{raised.message()};
         const int key = std::stoi(message.substr(message.rfind(' ') + 1));
         bool on_cycle = false;
-        key_queue successors{capacity};
-        g.ours.get_adjacent_vertices(key, successors);
-        for (const int next : drain(successors)) {
+        const auto successors = forms::make<typename forms_kit::queue_type>(capacity);
+        g.ours.get_adjacent_vertices(key, *successors);
+        for (const int next : drain(*successors)) {
           on_cycle = on_cycle || searches::reachable(g.ours, next, key, work);
         }
         EXPECT_TRUE(on_cycle) << message;
@@ -263,8 +290,9 @@ struct failing_search {
   const char* full_name; // nullptr: the caller's own exception, from visit
 };
 
-TEST(Search, FailuresChangeNothing) {
-  roads::graph_type g{capacity};
+TYPED_TEST(Search, FailuresChangeNothing) {
+  const auto made_graph = forms::make<typename TypeParam::template graph_t<roads, 64>>(capacity);
+  auto& g = *made_graph;
   for (int key = 1; key <= 4; ++key) {
     g.add_vertex({key, "town"});
   }
@@ -272,13 +300,17 @@ TEST(Search, FailuresChangeNothing) {
   g.add_edge({3, 1}, -1);
   g.add_edge({2, 4}, 1);
   g.add_edge({4, 2}, 1);
-  searches::workspace_type work{capacity};
-  searches::workspace_type small{2};
+  const auto made_work = forms::make<typename TypeParam::template workspace_t<searches, 64>>(capacity);
+  const auto made_small = forms::make<typename TypeParam::template workspace_t<searches, 2>>(2);
+  auto& work = *made_work;
+  auto& small = *made_small;
   searches::shortest_paths(g, 1, work);
   g.clear_all_marks();
   g.mark_vertex(3);
-  key_queue queue{capacity};
-  key_queue short_queue{2};
+  const auto made_queue = forms::make<typename TypeParam::template queue_t<roads::key_queue, 64>>(capacity);
+  const auto made_short = forms::make<typename TypeParam::template queue_t<roads::key_queue, 2>>(2);
+  auto& queue = *made_queue;
+  auto& short_queue = *made_short;
   queue.enqueue(7);
   short_queue.enqueue(7);
   const auto snapshot = [&] {
@@ -288,13 +320,15 @@ TEST(Search, FailuresChangeNothing) {
       state.push_back(std::to_string(key) + (g.marked(key) ? " marked" : "") + " at " +
                       (far ? std::to_string(*far) : "-"));
     }
-    for (key_queue* q : {&queue, &short_queue}) {
-      const std::vector<int> held = drain(*q);
+    const auto hold = [&state](auto& q) {
+      const std::vector<int> held = drain(q);
       for (const int key : held) {
-        q->enqueue(key);
+        q.enqueue(key);
         state.push_back("queue holds " + std::to_string(key));
       }
-    }
+    };
+    hold(queue);
+    hold(short_queue);
     return state;
   };
   const std::vector<std::string> before = snapshot();
@@ -401,7 +435,7 @@ void range_errors_only_for_distances_out_of_range(int scale, const std::vector<r
   }
 }
 
-TEST(Search, RangeErrorsOnlyForDistancesOutOfRange) {
+TEST(SearchRange, RangeErrorsOnlyForDistancesOutOfRange) {
   // Weights in thousandths of the range: 0 .. 1000.
   const std::vector<range_case> cases{
       {"an overflowing sum settled after the short one",

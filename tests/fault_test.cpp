@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "forms.hpp"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,7 +82,8 @@ void each_fault(const std::function<void(Container&)>& build,
                 const std::function<void(Container&)>& operation,
                 const std::function<std::string(Container&)>& observe, const char* what) {
   for (int fault = 0;; ++fault) {
-    Container container{4};
+    const auto made = forms::make<Container>(4);
+    Container& container = *made;
     build(container);
     const std::string before = observe(container);
     faults_in = fault;
@@ -101,7 +104,8 @@ void each_fault(const std::function<void(Container&)>& build,
   }
 }
 
-std::string queue_contents(fragile_queue::queue_type& q) {
+template <typename Queue>
+std::string queue_contents(Queue& q) {
   // Whether it was full is seen before draining, which empties it.
   std::string text = q.full() ? "full:" : "";
   std::vector<int> items;
@@ -117,22 +121,28 @@ std::string queue_contents(fragile_queue::queue_type& q) {
   return text;
 }
 
-TEST(Faults, QueueOperationsAreAllOrNothing) {
-  const auto two_held = [](fragile_queue::queue_type& q) {
+// Every test here runs over both forms of the containers.
+template <typename Form>
+class Faults : public testing::Test {};
+TYPED_TEST_SUITE(Faults, forms::both, forms::form_name);
+
+TYPED_TEST(Faults, QueueOperationsAreAllOrNothing) {
+  using queue_type = typename TypeParam::template queue_t<fragile_queue, 4>;
+  const auto two_held = [](queue_type& q) {
     q.enqueue(1);
     q.enqueue(2);
   };
-  each_fault<fragile_queue::queue_type>(
-      two_held, [](auto& q) { q.enqueue(3); }, queue_contents, "enqueue");
-  each_fault<fragile_queue::queue_type>(
+  each_fault<queue_type>(
+      two_held, [](auto& q) { q.enqueue(3); }, queue_contents<queue_type>, "enqueue");
+  each_fault<queue_type>(
       two_held,
       [](auto& q) {
         fragile item{-1};
         q.dequeue(item);
       },
-      queue_contents, "dequeue");
+      queue_contents<queue_type>, "dequeue");
   // A full queue that fails to deliver is still full.
-  each_fault<fragile_queue::queue_type>(
+  each_fault<queue_type>(
       [](auto& q) {
         for (int i = 1; i <= 4; ++i) {
           q.enqueue(i);
@@ -142,13 +152,14 @@ TEST(Faults, QueueOperationsAreAllOrNothing) {
         fragile item{-1};
         q.dequeue(item);
       },
-      queue_contents, "dequeue from full");
+      queue_contents<queue_type>, "dequeue from full");
 }
 
-template <typename Graph>
-std::string graph_contents(typename Graph::graph_type& g) {
+template <typename Graph, typename Form>
+std::string graph_contents(typename Form::template graph_t<Graph, 4>& g) {
   std::string text;
-  typename Graph::key_queue::queue_type q{4};
+  const auto keys = forms::make<typename Form::template queue_t<typename Graph::key_queue, 4>>(4);
+  auto& q = *keys;
   for (int key = 0; key < 5; ++key) {
     try {
       station s{-1, -1};
@@ -168,9 +179,10 @@ std::string graph_contents(typename Graph::graph_type& g) {
   return text;
 }
 
-template <typename Graph>
+template <typename Graph, typename Form>
 void graph_operations_are_all_or_nothing() {
-  const auto three_stations = [](typename Graph::graph_type& g) {
+  using graph_type = typename Form::template graph_t<Graph, 4>;
+  const auto three_stations = [](graph_type& g) {
     for (int key = 1; key <= 3; ++key) {
       g.add_vertex({key, 10 * key});
     }
@@ -179,7 +191,7 @@ void graph_operations_are_all_or_nothing() {
   };
   struct operation {
     const char* what;
-    std::function<void(typename Graph::graph_type&)> call;
+    std::function<void(graph_type&)> call;
   };
   const std::vector<operation> operations{
       {"add_vertex",
@@ -211,8 +223,8 @@ void graph_operations_are_all_or_nothing() {
       {"marked", [](auto& g) { (void)g.marked(3); }},
       {"get_adjacent_vertices",
        [](auto& g) {
-         typename Graph::key_queue::queue_type q{4};
-         g.get_adjacent_vertices(1, q);
+         const auto q = forms::make<typename Form::template queue_t<typename Graph::key_queue, 4>>(4);
+         g.get_adjacent_vertices(1, *q);
        }},
       {"contains", [](auto& g) { (void)g.contains(2); }},
       {"try_add_vertex",
@@ -225,13 +237,15 @@ void graph_operations_are_all_or_nothing() {
        }},
   };
   for (const operation& op : operations) {
-    each_fault<typename Graph::graph_type>(three_stations, op.call, graph_contents<Graph>, op.what);
+    each_fault<graph_type>(three_stations, op.call, graph_contents<Graph, Form>, op.what);
   }
 }
 
-TEST(Faults, GraphOperationsAreAllOrNothing) { graph_operations_are_all_or_nothing<fragile_graph>(); }
-TEST(Faults, IndexedGraphOperationsAreAllOrNothing) {
-  graph_operations_are_all_or_nothing<fragile_indexed_graph>();
+TYPED_TEST(Faults, GraphOperationsAreAllOrNothing) {
+  graph_operations_are_all_or_nothing<fragile_graph, TypeParam>();
+}
+TYPED_TEST(Faults, IndexedGraphOperationsAreAllOrNothing) {
+  graph_operations_are_all_or_nothing<fragile_indexed_graph, TypeParam>();
 }
 
 // With a weight whose move may throw as well, overwriting an edge can only
@@ -252,9 +266,10 @@ struct heavy { // NOLINT(cppcoreguidelines-special-member-functions)
 int plain_key(const int& v) { return v; }
 using heavy_graph = korvant::graph<int, int, heavy, plain_key>;
 
-TEST(Faults, OverwriteWithAThrowingMoveKeepsTheGraphWhole) {
+TYPED_TEST(Faults, OverwriteWithAThrowingMoveKeepsTheGraphWhole) {
   for (int fault = 0; fault < 2; ++fault) {
-    heavy_graph::graph_type g{3};
+    const auto made = forms::make<typename TypeParam::template graph_t<heavy_graph, 3>>(3);
+    auto& g = *made;
     g.add_vertex(1);
     g.add_vertex(2);
     g.add_edge({1, 2}, 12);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "forms.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -74,12 +76,12 @@ std::string key_text(const Key& key) {
 }
 
 // Everything a call shows: what it returns or delivers, or the error it raises.
-template <typename Graph>
-std::string apply(typename Graph::graph_type& g, const call& c) {
+template <typename Graph, typename Form, typename G>
+std::string apply(G& g, const call& c) {
   using key = typename Graph::key_type;
   const key a{c.a};
   const key b{c.b};
-  const auto listed = [](typename Graph::key_queue::queue_type& q) {
+  const auto listed = [](auto& q) {
     std::string text;
     key next{};
     while (q.try_dequeue(next)) {
@@ -112,14 +114,20 @@ std::string apply(typename Graph::graph_type& g, const call& c) {
       return std::to_string(s.id) + ':' + std::to_string(s.payload);
     }
     case 7: {
-      typename Graph::key_queue::queue_type q{c.room};
-      g.get_adjacent_vertices(a, q);
-      return listed(q);
+      std::string shown;
+      Form::template queue<typename Graph::key_queue>(c.room, [&](auto& q) {
+        g.get_adjacent_vertices(a, q);
+        shown = listed(q);
+      });
+      return shown;
     }
     case 8: {
-      typename Graph::key_queue::queue_type q{c.room};
-      const bool all = g.try_get_adjacent_vertices(a, q);
-      return (all ? "all " : "part ") + listed(q);
+      std::string shown;
+      Form::template queue<typename Graph::key_queue>(c.room, [&](auto& q) {
+        const bool all = g.try_get_adjacent_vertices(a, q);
+        shown = (all ? "all " : "part ") + listed(q);
+      });
+      return shown;
     }
     case 9:
       g.mark_vertex(a);
@@ -139,35 +147,52 @@ std::string apply(typename Graph::graph_type& g, const call& c) {
   }
 }
 
-template <typename Linear, typename Indexed>
+// The linear graph in one form beside the indexed one in the other, so that
+// the forms are compared too.
+template <typename Linear, typename Indexed, typename LinearForm, typename IndexedForm>
 void run_side_by_side() {
   for (const int capacity : {1, 3, 8, 33}) {
     for (const std::uint32_t seed : {11U, 12U, 13U}) {
-      std::mt19937 random{seed};
-      typename Linear::graph_type linear{capacity};
-      typename Indexed::graph_type indexed{capacity};
-      // Keys from a range a little wider than the capacity: some absent, some present.
-      const int universe = capacity + 4;
-      for (int step = 0; step < 6000; ++step) {
-        // Clears are rare, so that graphs fill up between them.
-        auto kind = static_cast<unsigned>(random() % 14);
-        if (kind == 0 && random() % 16 != 0) {
-          kind = 1;
-        }
-        const call c{kind, static_cast<int>(random() % static_cast<unsigned>(universe)),
-                     static_cast<int>(random() % static_cast<unsigned>(universe)),
-                     static_cast<int>(random() % 100), static_cast<int>(1 + random() % 4)};
-        ASSERT_EQ(apply<Indexed>(indexed, c), apply<Linear>(linear, c))
-            << "capacity " << capacity << ", seed " << seed << ", step " << step << ", call " << c.kind
-            << " (" << c.a << ", " << c.b << ")";
+      LinearForm::template graph<Linear>(capacity, [&](auto& linear) {
+        IndexedForm::template graph<Indexed>(capacity, [&](auto& indexed) {
+          std::mt19937 random{seed};
+          // Keys from a range a little wider than the capacity: some absent, some present.
+          const int universe = capacity + 4;
+          for (int step = 0; step < 6000; ++step) {
+            // Clears are rare, so that graphs fill up between them.
+            auto kind = static_cast<unsigned>(random() % 14);
+            if (kind == 0 && random() % 16 != 0) {
+              kind = 1;
+            }
+            const call c{kind, static_cast<int>(random() % static_cast<unsigned>(universe)),
+                         static_cast<int>(random() % static_cast<unsigned>(universe)),
+                         static_cast<int>(random() % 100), static_cast<int>(1 + random() % 4)};
+            ASSERT_EQ((apply<Indexed, IndexedForm>(indexed, c)), (apply<Linear, LinearForm>(linear, c)))
+                << "capacity " << capacity << ", seed " << seed << ", step " << step << ", call " << c.kind
+                << " (" << c.a << ", " << c.b << ")";
+          }
+        });
+      });
+      if (testing::Test::HasFatalFailure()) {
+        return;
       }
     }
   }
 }
 
-TEST(Lookup, IndexedAgreesWithLinear) { run_side_by_side<plain_linear, plain_indexed>(); }
-TEST(Lookup, IndexedAgreesWithLinearWhenHashesCollide) {
-  run_side_by_side<crowded_linear, crowded_indexed>();
+// Each form of the indexed graph beside the linear one in the other form.
+template <typename Form>
+class LookupForms : public testing::Test {};
+TYPED_TEST_SUITE(LookupForms, forms::both, forms::form_name);
+
+template <typename Form>
+using other_form = std::conditional_t<std::is_same_v<Form, forms::inside>, forms::at_creation, forms::inside>;
+
+TYPED_TEST(LookupForms, IndexedAgreesWithLinear) {
+  run_side_by_side<plain_linear, plain_indexed, other_form<TypeParam>, TypeParam>();
+}
+TYPED_TEST(LookupForms, IndexedAgreesWithLinearWhenHashesCollide) {
+  run_side_by_side<crowded_linear, crowded_indexed, other_form<TypeParam>, TypeParam>();
 }
 
 // The indexed lookup calls the key function only when a vertex is added, and

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "forms.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -32,7 +34,8 @@ struct queue_model {
 
 // Sees the whole content by draining and refilling: the queue then holds the
 // same items in the same order, from another place in its ring.
-std::vector<int> contents(int_queue::queue_type& q) {
+template <typename Queue>
+std::vector<int> contents(Queue& q) {
   std::vector<int> items;
   int item = 0;
   while (!q.empty()) {
@@ -45,50 +48,56 @@ std::vector<int> contents(int_queue::queue_type& q) {
   return items;
 }
 
-TEST(QueueModel, RandomRunsMatchTheModel) {
+// Every test here runs over both forms of the containers.
+template <typename Form>
+class QueueModel : public testing::Test {};
+TYPED_TEST_SUITE(QueueModel, forms::both, forms::form_name);
+
+TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 3, 7}) {
     for (const std::uint32_t seed : seeds) {
-      std::mt19937 random{seed};
-      int_queue::queue_type q{capacity};
-      queue_model model{static_cast<std::size_t>(capacity), {}};
-      for (int step = 0; step < steps; ++step) {
-        const std::string where = "capacity " + std::to_string(capacity) + ", seed " + std::to_string(seed) +
-                                  ", step " + std::to_string(step);
-        const int value = static_cast<int>(random() % 1000);
-        switch (random() % 10) {
-        case 0:
-          q.clear();
-          model.items.clear();
-          break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-          if (model.items.size() == model.capacity) {
-            ASSERT_THROW(q.enqueue(value), int_queue::overflow) << where;
-          } else {
-            ASSERT_NO_THROW(q.enqueue(value)) << where;
-            model.items.push_back(value);
+      TypeParam::template queue<int_queue>(capacity, [&](auto& q) {
+        std::mt19937 random{seed};
+        queue_model model{static_cast<std::size_t>(capacity), {}};
+        for (int step = 0; step < steps; ++step) {
+          const std::string where = "capacity " + std::to_string(capacity) + ", seed " +
+                                    std::to_string(seed) + ", step " + std::to_string(step);
+          const int value = static_cast<int>(random() % 1000);
+          switch (random() % 10) {
+          case 0:
+            q.clear();
+            model.items.clear();
+            break;
+          case 1:
+          case 2:
+          case 3:
+          case 4:
+            if (model.items.size() == model.capacity) {
+              ASSERT_THROW(q.enqueue(value), int_queue::overflow) << where;
+            } else {
+              ASSERT_NO_THROW(q.enqueue(value)) << where;
+              model.items.push_back(value);
+            }
+            break;
+          default: {
+            int item = -1;
+            if (model.items.empty()) {
+              ASSERT_THROW(q.dequeue(item), int_queue::underflow) << where;
+              ASSERT_EQ(item, -1) << where;
+            } else {
+              ASSERT_NO_THROW(q.dequeue(item)) << where;
+              ASSERT_EQ(item, model.items.front()) << where;
+              model.items.pop_front();
+            }
           }
-          break;
-        default: {
-          int item = -1;
-          if (model.items.empty()) {
-            ASSERT_THROW(q.dequeue(item), int_queue::underflow) << where;
-            ASSERT_EQ(item, -1) << where;
-          } else {
-            ASSERT_NO_THROW(q.dequeue(item)) << where;
-            ASSERT_EQ(item, model.items.front()) << where;
-            model.items.pop_front();
+          }
+          ASSERT_EQ(q.empty(), model.items.empty()) << where;
+          ASSERT_EQ(q.full(), model.items.size() == model.capacity) << where;
+          if (step % 16 == 0) {
+            ASSERT_EQ(contents(q), std::vector<int>(model.items.begin(), model.items.end())) << where;
           }
         }
-        }
-        ASSERT_EQ(q.empty(), model.items.empty()) << where;
-        ASSERT_EQ(q.full(), model.items.size() == model.capacity) << where;
-        if (step % 16 == 0) {
-          ASSERT_EQ(contents(q), std::vector<int>(model.items.begin(), model.items.end())) << where;
-        }
-      }
+      });
     }
   }
 }
@@ -161,7 +170,8 @@ std::string keys_text(const std::vector<int>& keys) {
   return text;
 }
 
-std::string drained(model_graph::key_queue::queue_type& q) {
+template <typename Queue>
+std::string drained(Queue& q) {
   std::vector<int> keys;
   int key = 0;
   while (!q.empty()) {
@@ -172,33 +182,36 @@ std::string drained(model_graph::key_queue::queue_type& q) {
 }
 
 // Compares everything the public operations show for every key and pair.
-void expect_same(const model_graph::graph_type& g, const graph_model& m, const std::string& where) {
-  model_graph::key_queue::queue_type q{static_cast<std::int32_t>(m.capacity)};
-  for (int from = 0; from < key_universe; ++from) {
-    const std::string shown = answer([&] {
-      vertex v{-1, -1};
-      g.retrieve(from, v);
-      return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
-    });
-    ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
-    const std::string listed = answer([&] {
-      g.get_adjacent_vertices(from, q);
-      return drained(q);
-    });
-    ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
-        << where << ", successors of " << from;
-    for (int to = 0; to < key_universe; ++to) {
-      ASSERT_EQ(answer([&] {
-                  return std::to_string(g.weight_of({from, to}));
-                }),
-                model_weight(m, from, to))
-          << where << ", edge " << from << " -> " << to;
+template <typename Form, typename Graph>
+void expect_same(const Graph& g, const graph_model& m, const std::string& where) {
+  Form::template queue<model_graph::key_queue>(static_cast<int>(m.capacity), [&](auto& q) {
+    for (int from = 0; from < key_universe; ++from) {
+      const std::string shown = answer([&] {
+        vertex v{-1, -1};
+        g.retrieve(from, v);
+        return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
+      });
+      ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
+      const std::string listed = answer([&] {
+        g.get_adjacent_vertices(from, q);
+        return drained(q);
+      });
+      ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
+          << where << ", successors of " << from;
+      for (int to = 0; to < key_universe; ++to) {
+        ASSERT_EQ(answer([&] {
+                    return std::to_string(g.weight_of({from, to}));
+                  }),
+                  model_weight(m, from, to))
+            << where << ", edge " << from << " -> " << to;
+      }
     }
-  }
+  });
 }
 
 // One random operation on both; the graph must answer as the model does.
-void random_step(std::mt19937& random, model_graph::graph_type& g, graph_model& m, const std::string& where) {
+template <typename Form, typename Graph>
+void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::string& where) {
   const int a = static_cast<int>(random() % key_universe);
   const int b = static_cast<int>(random() % key_universe);
   const int value = static_cast<int>(random() % 100);
@@ -246,23 +259,24 @@ void random_step(std::mt19937& random, model_graph::graph_type& g, graph_model& 
   case 6: {
     // A queue of random room: the listing may overflow, keeping the first keys.
     const auto room = static_cast<std::size_t>(1 + random() % 4);
-    model_graph::key_queue::queue_type q{static_cast<std::int32_t>(room)};
-    q.enqueue(99);
-    std::string shown = answer([&] {
-      g.get_adjacent_vertices(a, q);
-      return std::string{};
+    Form::template queue<model_graph::key_queue>(static_cast<int>(room), [&](auto& q) {
+      q.enqueue(99);
+      std::string shown = answer([&] {
+        g.get_adjacent_vertices(a, q);
+        return std::string{};
+      });
+      shown += '|' + drained(q);
+      std::string expected = "|99 ";
+      if (m.has(a)) {
+        std::vector<int> keys = m.successors(a);
+        expected = keys.size() > room ? "MODEL.GRAPH.KEY_QUEUE.OVERFLOW|" : "|";
+        keys.resize(std::min(keys.size(), room));
+        expected += keys_text(keys);
+      } else {
+        expected = vertex_error + expected;
+      }
+      ASSERT_EQ(shown, expected) << where << ", get_adjacent_vertices " << a << " into room for " << room;
     });
-    shown += '|' + drained(q);
-    std::string expected = "|99 ";
-    if (m.has(a)) {
-      std::vector<int> keys = m.successors(a);
-      expected = keys.size() > room ? "MODEL.GRAPH.KEY_QUEUE.OVERFLOW|" : "|";
-      keys.resize(std::min(keys.size(), room));
-      expected += keys_text(keys);
-    } else {
-      expected = vertex_error + expected;
-    }
-    ASSERT_EQ(shown, expected) << where << ", get_adjacent_vertices " << a << " into room for " << room;
     break;
   }
   case 7:
@@ -290,25 +304,33 @@ void random_step(std::mt19937& random, model_graph::graph_type& g, graph_model& 
   }
 }
 
-TEST(GraphModel, RandomRunsMatchTheModel) {
+template <typename Form>
+class GraphModel : public testing::Test {};
+TYPED_TEST_SUITE(GraphModel, forms::both, forms::form_name);
+
+TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 5, 12}) {
     for (const std::uint32_t seed : seeds) {
-      std::mt19937 random{seed};
-      model_graph::graph_type g{capacity};
-      graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}};
-      for (int step = 0; step < steps; ++step) {
-        const std::string where = "capacity " + std::to_string(capacity) + ", seed " + std::to_string(seed) +
-                                  ", step " + std::to_string(step);
-        random_step(random, g, m, where);
-        if (HasFatalFailure()) {
-          return;
-        }
-        if (step % 20 == 0) {
-          expect_same(g, m, where);
-          if (HasFatalFailure()) {
+      TypeParam::template graph<model_graph>(capacity, [&](auto& g) {
+        std::mt19937 random{seed};
+        graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}};
+        for (int step = 0; step < steps; ++step) {
+          const std::string where = "capacity " + std::to_string(capacity) + ", seed " +
+                                    std::to_string(seed) + ", step " + std::to_string(step);
+          random_step<TypeParam>(random, g, m, where);
+          if (testing::Test::HasFatalFailure()) {
             return;
           }
+          if (step % 20 == 0) {
+            expect_same<TypeParam>(g, m, where);
+            if (testing::Test::HasFatalFailure()) {
+              return;
+            }
+          }
         }
+      });
+      if (testing::Test::HasFatalFailure()) {
+        return;
       }
     }
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "forms.hpp"
 #include "source_lines.hpp"
 
 #if defined(__cpp_exceptions)
@@ -52,48 +53,54 @@ bool raises(const std::function<void()>& call) {
   return jumped;
 }
 
-TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
+// Every test here runs over both forms of the containers.
+template <typename Form>
+class WithoutExceptions : public testing::Test {};
+TYPED_TEST_SUITE(WithoutExceptions, forms::both, forms::form_name);
+
+TYPED_TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
   struct failing {
     const char* operation;
     std::function<void()> call;
     const char* full_name;
     const char* raise;
   };
-  static jobs::queue_type q{1};
-  static network::graph_type g{2};
-  static network::key_queue::queue_type keys{1};
-  q.clear();
-  g.clear();
+  const auto made_queue = forms::make<typename TypeParam::template queue_t<jobs, 1>>(1);
+  const auto made_graph = forms::make<typename TypeParam::template graph_t<network, 2>>(2);
+  const auto made_keys = forms::make<typename TypeParam::template queue_t<network::key_queue, 1>>(1);
+  auto& q = *made_queue;
+  auto& g = *made_graph;
+  auto& keys = *made_keys;
   g.add_vertex(1);
   g.add_vertex(2);
   g.add_edge({1, 1}, 3);
   g.add_edge({1, 2}, 4);
   const std::vector<failing> cases{
       {"dequeue",
-       [] {
+       [&] {
          int item = 0;
          q.dequeue(item);
        },
        "NE.JOBS.UNDERFLOW", "raise(underflow())"},
       {"enqueue",
-       [] {
+       [&] {
          q.enqueue(1);
          q.enqueue(2);
        },
        "NE.JOBS.OVERFLOW", "raise(overflow())"},
-      {"add_vertex", [] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow())"},
+      {"add_vertex", [&] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow())"},
       {"retrieve",
-       [] {
+       [&] {
          int v = 0;
          g.retrieve(7, v);
        },
        "NE.NETWORK.VERTEX_ERROR", "raise(vertex_error())"},
       {"weight_of",
-       [] {
+       [&] {
          (void)g.weight_of({2, 1});
        },
        "NE.NETWORK.EDGE_ERROR", "raise(edge_error())"},
-      {"enqueue", [] { g.get_adjacent_vertices(1, keys); }, "NE.NETWORK.KEY_QUEUE.OVERFLOW",
+      {"enqueue", [&] { g.get_adjacent_vertices(1, keys); }, "NE.NETWORK.KEY_QUEUE.OVERFLOW",
        "raise(overflow())"},
   };
   for (const failing& c : cases) {
@@ -124,30 +131,30 @@ testing::Matcher<const std::string&> report(const std::string& text) {
 
 // With no handler of the caller's, the run ends with the report and status 1;
 // a handler that returns ends it the same way.
-TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
+template <typename Form>
+class WithoutExceptionsDeathTest : public testing::Test {};
+TYPED_TEST_SUITE(WithoutExceptionsDeathTest, forms::both, forms::form_name);
+
+TYPED_TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
+  using queue_type = typename TypeParam::template queue_t<jobs, 1>;
+  using graph_type = typename TypeParam::template graph_t<network, 1>;
   const auto queue_report =
       report(R"(NE\.JOBS\.UNDERFLOW : queue\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+)");
   EXPECT_EXIT(
       {
-        jobs::queue_type q{1};
         int item = 0;
-        q.dequeue(item);
+        forms::make<queue_type>(1)->dequeue(item);
       },
       testing::ExitedWithCode(1), queue_report);
   EXPECT_EXIT(
       {
         korvant::set_error_handler([](const korvant::error&) {});
-        jobs::queue_type q{1};
         int item = 0;
-        q.dequeue(item);
+        forms::make<queue_type>(1)->dequeue(item);
       },
       testing::ExitedWithCode(1), queue_report);
   EXPECT_EXIT(
-      {
-        network::graph_type g{1};
-        g.mark_vertex(5);
-      },
-      testing::ExitedWithCode(1),
+      { forms::make<graph_type>(1)->mark_vertex(5); }, testing::ExitedWithCode(1),
       report(R"(NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+)"));
   EXPECT_EXIT((void)korvant::positive{0}, testing::ExitedWithCode(1),
               report(R"(CONSTRAINT_ERROR : no_exceptions_test\.cpp:\d+ range check failed)"));
@@ -165,8 +172,9 @@ TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
 }
 
 // Asking first: every operation that can fail has a form that says so.
-TEST(WithoutExceptions, AskingInsteadOfRaising) {
-  jobs::queue_type q{1};
+TYPED_TEST(WithoutExceptions, AskingInsteadOfRaising) {
+  const auto made_queue = forms::make<typename TypeParam::template queue_t<jobs, 1>>(1);
+  auto& q = *made_queue;
   int item = 0;
   EXPECT_FALSE(q.try_dequeue(item));
   EXPECT_TRUE(q.try_enqueue(5));
@@ -174,7 +182,8 @@ TEST(WithoutExceptions, AskingInsteadOfRaising) {
   EXPECT_TRUE(q.try_dequeue(item));
   EXPECT_EQ(item, 5);
 
-  network::graph_type g{2};
+  const auto made_graph = forms::make<typename TypeParam::template graph_t<network, 2>>(2);
+  auto& g = *made_graph;
   using status = korvant::add_vertex_status;
   EXPECT_TRUE(g.try_add_vertex(1));
   EXPECT_EQ(g.try_add_vertex(1).status, status::key_present);
@@ -200,7 +209,8 @@ TEST(WithoutExceptions, AskingInsteadOfRaising) {
   EXPECT_TRUE(g.try_mark_vertex(2));
   EXPECT_EQ(g.try_marked(2), std::optional<bool>{true});
   EXPECT_EQ(g.try_marked(3), std::nullopt);
-  network::key_queue::queue_type keys{1};
+  const auto made_keys = forms::make<typename TypeParam::template queue_t<network::key_queue, 1>>(1);
+  auto& keys = *made_keys;
   EXPECT_FALSE(g.try_get_adjacent_vertices(3, keys));
   g.add_edge({1, 1}, 1);
   EXPECT_FALSE(g.try_get_adjacent_vertices(1, keys)) << "two successors, room for one";

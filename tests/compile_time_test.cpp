@@ -1,0 +1,110 @@
+// The forms with storage inside the object work in constant evaluation: a
+// queue filled and drained across its wrap, and graphs of both lookups built
+// and searched, all checked by static_assert. Nothing here runs: building
+// this file is the test.
+#define KORVANT_NO_MEMORY_RESOURCE 1 // and none of it needs a memory resource
+#include <korvant/algorithms.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// libstdc++'s guard: the whole include chain above stayed clear of it.
+#if defined(_GLIBCXX_MEMORY_RESOURCE)
+#error "<memory_resource> was included"
+#endif
+
+namespace {
+
+using jobs = korvant::queue<int, korvant::instance{"CT.JOBS"}>;
+
+// Fills a queue of 4, then keeps it half full across two turns of the ring;
+// the try_ forms say where the raising ones would raise. The digits are the
+// items in the order they came out.
+constexpr std::int64_t queue_run() {
+  jobs::inline_queue_type<4> q;
+  std::int64_t out = 0;
+  int item = 0;
+  if (q.try_dequeue(item) || !q.empty() || q.full()) {
+    return -1;
+  }
+  for (int i = 1; i <= 4; ++i) {
+    q.enqueue(i);
+  }
+  if (!q.full() || q.try_enqueue(9)) {
+    return -2;
+  }
+  for (int i = 5; i <= 9; ++i) {
+    q.dequeue(item);
+    out = out * 10 + item;
+    q.enqueue(i);
+  }
+  while (q.try_dequeue(item)) {
+    out = out * 10 + item;
+  }
+  q.clear();
+  return q.empty() && q.max_size() == 4 ? out : -3;
+}
+static_assert(queue_run() == 123456789);
+
+// A town map by keys 10, 20, ...: 10 -> 20 -> 40 costs 3, 10 -> 30 -> 40
+// costs 2; 50 is reached from nowhere.
+constexpr int key_of(const int& town) { return town; }
+struct mix {
+  constexpr std::size_t operator()(int key) const noexcept { return static_cast<std::size_t>(key) * 7U; }
+};
+using linear_map = korvant::graph<int, int, int, key_of, korvant::instance{"CT.MAP"}>;
+using indexed_map =
+    korvant::graph<int, int, int, key_of, korvant::instance{"CT.INDEXED"}, korvant::indexed_lookup<mix>>;
+
+template <typename Map>
+constexpr void build(typename Map::template inline_graph_type<6>& g) {
+  for (int town = 10; town <= 50; town += 10) {
+    g.add_vertex(town);
+  }
+  g.add_edge({10, 20}, 1);
+  g.add_edge({20, 40}, 2);
+  g.add_edge({10, 30}, 1);
+  g.add_edge({30, 40}, 1);
+  g.add_edge({10, 20}, 1); // again: the weight replaced, nothing added
+}
+
+// Breadth-first order, then the distance to 40 and the route to it, then a
+// topological order, each as digits of the towns' tens.
+template <typename Map>
+constexpr std::int64_t map_run() {
+  using searches = korvant::search<Map>;
+  typename Map::template inline_graph_type<6> g;
+  build<Map>(g);
+  typename searches::template inline_workspace_type<6> work;
+  typename Map::key_queue::template inline_queue_type<6> keys;
+  std::int64_t out = 0;
+  int key = 0;
+  searches::breadth_first(g, 10, work, keys);
+  while (keys.try_dequeue(key)) {
+    out = out * 10 + key / 10;
+  }
+  if (g.marked(50) || !g.marked(40) || g.contains(60) || g.try_add_vertex(60).status != korvant::add_vertex_status::added) {
+    return -1;
+  }
+  searches::shortest_paths(g, 10, work);
+  out = out * 10 + *searches::distance_to(g, work, 40);
+  if (searches::distance_to(g, work, 50) != std::nullopt || !searches::route_to(g, work, 40, keys)) {
+    return -2;
+  }
+  while (keys.try_dequeue(key)) {
+    out = out * 10 + key / 10;
+  }
+  searches::topological_order(g, work, keys);
+  while (keys.try_dequeue(key)) {
+    out = out * 10 + key / 10;
+  }
+  return out;
+}
+// bfs 1 2 3 4; distance 2; route 1 3 4; order 6 5 1 3 2 4 (finish order reversed)
+static_assert(map_run<linear_map>() == 1234'2'134'651324);
+static_assert(map_run<indexed_map>() == 1234'2'134'651324);
+
+} // namespace

@@ -1,0 +1,125 @@
+// The two forms of each container, for tests that run over both from one
+// table: capacity given at creation (storage from a memory resource), and
+// capacity as a template argument (storage inside the object). A test names
+// a capacity at run time; the inline form picks its instantiation from a
+// fixed list, so a test's capacities must be on it.
+#pragma once
+
+#include <korvant/algorithms.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace forms {
+
+// Calls f(std::integral_constant<std::size_t, N>) for the N on the list that
+// equals capacity.
+template <typename F>
+void with_capacity(int capacity, F&& f) {
+  const auto take = [&]<std::size_t... N>(std::index_sequence<N...>) {
+    constexpr std::size_t list[] = {1, 2, 3, 4, 5, 7, 8, 12, 25, 33, 64};
+    return ((capacity == static_cast<int>(list[N]) ? (f(std::integral_constant<std::size_t, list[N]>{}), true)
+                                                   : false) ||
+            ...);
+  };
+  if (!take(std::make_index_sequence<11>{})) {
+    ADD_FAILURE() << "no inline form of capacity " << capacity << " in tests/forms.hpp";
+  }
+}
+
+// A new container of either form: capacity given, or checked against the type's.
+template <typename Container>
+std::unique_ptr<Container> make(int capacity) {
+  if constexpr (std::is_constructible_v<Container, int>) {
+    return std::make_unique<Container>(capacity);
+  } else {
+    auto made = std::make_unique<Container>();
+    if constexpr (requires { made->max_size(); }) {
+      EXPECT_EQ(made->max_size(), capacity);
+    } else if constexpr (requires { made->max_vertices(); }) {
+      EXPECT_EQ(made->max_vertices(), capacity);
+    } else {
+      EXPECT_EQ(made->capacity(), capacity);
+    }
+    return made;
+  }
+}
+
+struct at_creation {
+  static constexpr const char* name = "capacity at creation";
+
+  // The container types, for tests with one capacity throughout.
+  template <typename Queue, std::size_t Capacity>
+  using queue_t = typename Queue::queue_type;
+  template <typename Graph, std::size_t Capacity>
+  using graph_t = typename Graph::graph_type;
+  template <typename Search, std::size_t Capacity>
+  using workspace_t = typename Search::workspace_type;
+
+  template <typename Queue, typename F>
+  static void queue(int capacity, F&& f) {
+    typename Queue::queue_type q{capacity};
+    f(q);
+  }
+  template <typename Graph, typename F>
+  static void graph(int capacity, F&& f) {
+    auto g = std::make_unique<typename Graph::graph_type>(capacity);
+    f(*g);
+  }
+  template <typename Search, typename F>
+  static void workspace(int capacity, F&& f) {
+    typename Search::workspace_type work{capacity};
+    f(work);
+  }
+};
+
+// Made on the heap: a graph's matrix may be too big for a test's stack.
+struct inside {
+  static constexpr const char* name = "storage inside";
+
+  template <typename Queue, std::size_t Capacity>
+  using queue_t = typename Queue::template inline_queue_type<Capacity>;
+  template <typename Graph, std::size_t Capacity>
+  using graph_t = typename Graph::template inline_graph_type<Capacity>;
+  template <typename Search, std::size_t Capacity>
+  using workspace_t = typename Search::template inline_workspace_type<Capacity>;
+
+  template <typename Queue, typename F>
+  static void queue(int capacity, F&& f) {
+    with_capacity(capacity, [&](auto n) {
+      auto q = std::make_unique<typename Queue::template inline_queue_type<n()>>();
+      f(*q);
+    });
+  }
+  template <typename Graph, typename F>
+  static void graph(int capacity, F&& f) {
+    with_capacity(capacity, [&](auto n) {
+      auto g = std::make_unique<typename Graph::template inline_graph_type<n()>>();
+      f(*g);
+    });
+  }
+  template <typename Search, typename F>
+  static void workspace(int capacity, F&& f) {
+    with_capacity(capacity, [&](auto n) {
+      auto work = std::make_unique<typename Search::template inline_workspace_type<n()>>();
+      f(*work);
+    });
+  }
+};
+
+using both = ::testing::Types<at_creation, inside>;
+
+struct form_name {
+  template <typename Form>
+  static std::string GetName(int /*index*/) {
+    return Form::name == std::string{"storage inside"} ? "Inside" : "AtCreation";
+  }
+};
+
+} // namespace forms
