@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -146,6 +147,17 @@ TYPED_TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
         forms::make<queue_type>(1)->dequeue(item);
       },
       testing::ExitedWithCode(1), queue_report);
+#if defined(__GLIBC__)
+  // The report goes through the system's write, not C stdio: it arrives even
+  // when C's stderr has been pointed elsewhere.
+  EXPECT_EXIT(
+      {
+        stderr = std::fopen("/dev/null", "w"); // NOLINT: glibc's stderr is a variable
+        int item = 0;
+        forms::make<queue_type>(1)->dequeue(item);
+      },
+      testing::ExitedWithCode(1), queue_report);
+#endif
   EXPECT_EXIT(
       {
         korvant::set_error_handler([](const korvant::error&) {});

@@ -27,8 +27,13 @@
 #define KORVANT_DETAIL_BARE_METAL 1
 #else
 #define KORVANT_DETAIL_BARE_METAL 0
-#include <cstdio>  // std::fputs, stderr, std::fflush: the report when no handler is installed
+#endif
+
+#if !KORVANT_DETAIL_BARE_METAL // hosted: the report when no handler is installed
+#include <cstdio>  // std::fflush: the program's own buffered output, before the report
 #include <cstdlib> // std::_Exit, EXIT_FAILURE
+
+#include <korvant/detail/platform.hpp> // the system's own write, for the report
 #endif
 
 namespace korvant {
@@ -377,7 +382,9 @@ inline constinit output_completer complete_standard_output = nullptr;
 
 // The report of an error that nothing handled: standard output completed, then
 // a line feed, "raised ", the full name, " : " and the message when there is
-// one, and a line feed on standard error; then the run ends with status 1.
+// one, and a line feed on standard error, in one write of the system's own
+// (write, or _write on Windows) rather than through C stdio; then the run
+// ends with status 1.
 [[noreturn]] inline void report_and_exit(const error& failure) noexcept {
   // _Exit does not flush C stdio: what the program left in its buffers goes
   // out first, as it was written before the error.
@@ -385,13 +392,14 @@ inline constinit output_completer complete_standard_output = nullptr;
   if (complete_standard_output != nullptr) {
     complete_standard_output();
   }
-  std::fputs("\nraised ", stderr);
-  std::fputs(failure.full_name(), stderr);
+  bounded_text<instance::max_name + 32 + error::max_message> report;
+  report.append("\nraised ").append(failure.full_name());
   if (!failure.message().empty()) {
-    std::fputs(" : ", stderr);
-    std::fputs(failure.what(), stderr);
+    report.append(" : ").append(failure.message());
   }
-  std::fputs("\n", stderr);
+  report.append("\n");
+  // A report that cannot be written cannot be reported either.
+  (void)platform::write_all(platform::standard_error, report.c_str(), report.size());
   std::_Exit(EXIT_FAILURE);
 }
 
