@@ -86,7 +86,8 @@ constexpr std::int64_t map_run() {
   while (keys.try_dequeue(key)) {
     out = out * 10 + key / 10;
   }
-  if (g.marked(50) || !g.marked(40) || g.contains(60) || g.try_add_vertex(60).status != korvant::add_vertex_status::added) {
+  if (g.marked(50) || !g.marked(40) || g.contains(60) ||
+      g.try_add_vertex(60).status != korvant::add_vertex_status::added) {
     return -1;
   }
   searches::shortest_paths(g, 10, work);

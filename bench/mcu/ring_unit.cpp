@@ -1,5 +1,6 @@
 // The floor: a ring of 25 ints written by hand, as firmware writes one, with
-// its full and empty checks, doing the queue unit's work.
+// its full and empty checks, doing the inline queue unit's work. Its state on
+// entry is whatever earlier calls left, so no check can be folded away.
 namespace {
 
 struct ring {
@@ -30,8 +31,6 @@ ring jobs;
 } // namespace
 
 int mcu_work(int value) {
-  jobs.count = 0;
-  jobs.front = 0;
   int sum = jobs.put(value) ? 0 : 1;
   if (jobs.put(value + 1)) {
     ++sum;
@@ -43,5 +42,10 @@ int mcu_work(int value) {
   if (jobs.take(item)) {
     sum += item;
   }
-  return sum + (jobs.count == 25 ? 1 : 0) + (jobs.count == 0 ? 2 : 0);
+  sum += (jobs.count == 25 ? 1 : 0) + (jobs.count == 0 ? 2 : 0);
+  if (value > 100) {
+    jobs.count = 0;
+    jobs.front = 0;
+  }
+  return sum;
 }

@@ -3,17 +3,17 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <concepts>        // std::invocable, std::totally_ordered
-#include <cstddef>         // std::size_t
-#include <cstdint>         // std::uint32_t
+#include <concepts> // std::invocable, std::totally_ordered
+#include <cstddef>  // std::size_t
+#include <cstdint>  // std::uint32_t
 #include <optional>
 #include <string_view>
 #include <type_traits>
 
 #include <korvant/detail/bounded_text.hpp>
-#include <korvant/detail/storage.hpp>
 #include <korvant/detail/graph_access.hpp>
 #include <korvant/detail/slot.hpp>
+#include <korvant/detail/storage.hpp>
 #include <korvant/error.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
@@ -54,7 +54,10 @@ concept path_weight = std::totally_ordered<Weight> && std::constructible_from<We
 
 // W is a workspace of the searches Search, in either form.
 template <typename W, typename Search>
-concept workspace_of = requires { typename W::search_type; } && std::same_as<typename W::search_type, Search>;
+concept workspace_of = requires {
+  typename W::search_type;
+}
+&&std::same_as<typename W::search_type, Search>;
 
 // The searches over instances of korvant::graph, with the errors of the
 // instance Site, over a graph of either form. Every search takes its working
@@ -96,6 +99,8 @@ struct search {
   class basic_workspace_type {
   public:
     using search_type = search;
+    // The capacity when fixed at compile time, else dynamic_extent.
+    static constexpr std::size_t extent = Extent;
 
     constexpr basic_workspace_type() noexcept requires(Extent != dynamic_extent) {}
 
@@ -136,7 +141,9 @@ struct search {
 
     // The half of parents_ and distances_ that a search works in, and the one
     // that holds the last shortest paths.
-    [[nodiscard]] constexpr std::size_t working() const noexcept { return paths_half_ == 0 ? capacity_.value : 0; }
+    [[nodiscard]] constexpr std::size_t working() const noexcept {
+      return paths_half_ == 0 ? capacity_.value : 0;
+    }
     [[nodiscard]] constexpr std::size_t kept() const noexcept { return paths_half_; }
 
     [[no_unique_address]] detail::capacity<Extent> capacity_;
@@ -164,7 +171,8 @@ struct search {
   // search ends there and the marks are as they were. Cost: one lookup, one
   // matrix row per visited vertex.
   template <std::invocable<const key_type&> Visit>
-  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work, Visit&& visit) {
+  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
+                                      workspace_of<search> auto& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
     explore_breadth_first(g, work, start, [&](std::size_t slot) {
       visit(access::key(g, slot));
@@ -175,8 +183,8 @@ struct search {
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
   // the graph has vertices.
-  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work,
-                            queue_of<key_queue> auto& visited) {
+  static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
+                                      workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
@@ -191,12 +199,13 @@ struct search {
   // successors in slot order, each followed as far as it leads before the
   // next. Marks, errors and cost as breadth_first.
   template <std::invocable<const key_type&> Visit>
-  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work, Visit&& visit) {
+  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
+                                    workspace_of<search> auto& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
     explore_depth_first(g, work, start, visit);
   }
-  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from, workspace_of<search> auto& work,
-                          queue_of<key_queue> auto& visited) {
+  static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
+                                    workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
@@ -207,7 +216,8 @@ struct search {
   // Searches breadth first and stops at `to`: afterwards the vertices it
   // reached until then are marked. Raises vertex_error when either key is
   // absent, and capacity_error as breadth_first.
-  static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to, workspace_of<search> auto& work) {
+  static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
+                                  workspace_of<search> auto& work) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     reach_target(g, work, start, target);
@@ -219,8 +229,8 @@ struct search {
   // into path from `from` to `to` (emptied first); false, with path empty,
   // when there is none. Marks as reachable; errors as reachable, and
   // capacity_error when path has less room than the graph has vertices.
-  static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to, workspace_of<search> auto& work,
-                        queue_of<key_queue> auto& path) {
+  static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
+                                  workspace_of<search> auto& work, queue_of<key_queue> auto& path) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     require_room(g, path);
@@ -246,9 +256,10 @@ struct search {
   // error (constraint_error) exactly when the shortest distance to a
   // reachable vertex lies outside the weight type's range: a longer sum out
   // of range never counts, since it cannot be the shortest. Cost: per
-  // reachable vertex, one matrix row and a heap step of log(vertices).
+  // reachable vertex, one matrix row and a heap step of log(vertices) (built
+  // for size, a scan of the slots instead of the heap).
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
-                             workspace_of<search> auto& work) requires path_weight<weight_type> {
+                                       workspace_of<search> auto& work) requires path_weight<weight_type> {
     const weight_type zero(0);
     const std::size_t start = check(g, from, work);
     const std::size_t count = access::count(g);
@@ -264,7 +275,7 @@ struct search {
     }
     distance(start).store(zero);
     work.step_[start] = settled_mark;
-    heap<std::remove_reference_t<decltype(work)>> frontier{work, half};
+    frontier_type<std::remove_reference_t<decltype(work)>> frontier{work, half, count};
     std::size_t out_of_range = 0;
     for (std::size_t settled = start;;) {
       const weight_type& base = distance(settled).load();
@@ -316,8 +327,8 @@ struct search {
   // After shortest_paths on g with work, while g has gained no vertex: the
   // distance to `to`, or nothing when `to` is unreachable. Raises
   // vertex_error when `to` is absent.
-  [[nodiscard]] static constexpr std::optional<weight_type> distance_to(const graph_of<Graph> auto& g, const workspace_of<search> auto& work,
-                                                              const key_type& to) {
+  [[nodiscard]] static constexpr std::optional<weight_type>
+  distance_to(const graph_of<Graph> auto& g, const workspace_of<search> auto& work, const key_type& to) {
     const std::size_t target = present(g, to);
     if (!found_by_paths(work, target)) {
       return std::nullopt;
@@ -329,7 +340,8 @@ struct search {
   // enqueued into route (emptied first); false, with route empty, when `to`
   // is unreachable. Raises vertex_error when `to` is absent, capacity_error
   // when route has less room than the graph has vertices.
-  static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work, const key_type& to, queue_of<key_queue> auto& route) {
+  static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                 const key_type& to, queue_of<key_queue> auto& route) {
     const std::size_t target = present(g, to);
     require_room(g, route);
     route.clear();
@@ -347,7 +359,8 @@ struct search {
   // and when order is too small, and cycle_error when the graph has a cycle
   // (an edge from a vertex to itself is one); order and the marks are then
   // as they were.
-  static constexpr void topological_order(graph_of<Graph> auto& g, workspace_of<search> auto& work, queue_of<key_queue> auto& order) {
+  static constexpr void topological_order(graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                          queue_of<key_queue> auto& order) {
     require_workspace(g, work);
     require_room(g, order);
     const std::size_t count = access::count(g);
@@ -406,7 +419,8 @@ private:
   template <typename Workspace>
   class heap {
   public:
-    constexpr heap(Workspace& work, std::size_t half) noexcept : work_(work), half_(half) {}
+    constexpr heap(Workspace& work, std::size_t half, std::size_t /*count*/) noexcept
+        : work_(work), half_(half) {}
     [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
 
     constexpr void push_or_raise(std::size_t slot) noexcept {
@@ -465,6 +479,46 @@ private:
     std::size_t size_ = 0;
   };
 
+  // The same frontier where code size counts (built with -Os): no heap, but
+  // a scan of every slot for the nearest reached vertex, lowest slot first
+  // among equals, so the order of settling is the heap's. Over a matrix each
+  // settled vertex costs a whole row anyway, so the scan keeps the search's
+  // cost in the same order. step_ is 1 for a vertex in the frontier.
+  template <typename Workspace>
+  class scan_frontier {
+  public:
+    constexpr scan_frontier(Workspace& work, std::size_t half, std::size_t count) noexcept
+        : work_(work), half_(half), count_(count) {}
+    [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
+
+    constexpr void push_or_raise(std::size_t slot) noexcept {
+      if (work_.step_[slot] == 0) {
+        work_.step_[slot] = 1;
+        ++size_;
+      }
+    }
+    constexpr std::size_t pop() noexcept {
+      std::size_t nearest = count_;
+      for (std::size_t slot = 0; slot < count_; ++slot) {
+        if (work_.step_[slot] == 1 && (nearest == count_ || work_.distances_[half_ + slot].load() <
+                                                                work_.distances_[half_ + nearest].load())) {
+          nearest = slot;
+        }
+      }
+      --size_;
+      return nearest;
+    }
+
+  private:
+    Workspace& work_;
+    std::size_t half_;
+    std::size_t count_;
+    std::size_t size_ = 0;
+  };
+
+  template <typename Workspace>
+  using frontier_type = std::conditional_t<detail::compact_code, scan_frontier<Workspace>, heap<Workspace>>;
+
   static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);
     if (slot == access::count(g)) {
@@ -481,21 +535,35 @@ private:
     reason.append(" vertices, ").append(what).append(" of ").append_number(room);
     return reason;
   }
-  static constexpr void require_workspace(const graph_of<Graph> auto& g, const workspace_of<search> auto& work) {
-    if (access::count(g) > work.capacity_.value) {
-      raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view()));
+  // A graph of form G always fits into room of form Room: both capacities
+  // fixed, the graph's no larger. The check is then left out, and with it the
+  // making of its message.
+  template <typename G, typename Room>
+  static constexpr bool always_fits =
+      std::remove_cvref_t<G>::extent != dynamic_extent&& std::remove_cvref_t<Room>::extent !=
+      dynamic_extent&& std::remove_cvref_t<G>::extent <= std::remove_cvref_t<Room>::extent;
+
+  static constexpr void require_workspace(const graph_of<Graph> auto& g,
+                                          const workspace_of<search> auto& work) {
+    if constexpr (!always_fits<decltype(g), decltype(work)>) {
+      if (access::count(g) > work.capacity_.value) {
+        raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view()));
+      }
     }
   }
   static constexpr void require_room(const graph_of<Graph> auto& g, const queue_of<key_queue> auto& queue) {
-    const auto room = static_cast<std::size_t>(queue.max_size());
-    if (room < access::count(g)) {
-      raise(capacity_error(sizes(g, "result queue", room).view()));
+    if constexpr (!always_fits<decltype(g), decltype(queue)>) {
+      const auto room = static_cast<std::size_t>(queue.max_size());
+      if (room < access::count(g)) {
+        raise(capacity_error(sizes(g, "result queue", room).view()));
+      }
     }
   }
 
   // The checks every search from a start makes before it changes anything:
   // the start's slot.
-  static constexpr std::size_t check(const graph_of<Graph> auto& g, const key_type& from, const workspace_of<search> auto& work) {
+  static constexpr std::size_t check(const graph_of<Graph> auto& g, const key_type& from,
+                                     const workspace_of<search> auto& work) {
     const std::size_t start = present(g, from);
     require_workspace(g, work);
     return start;
@@ -521,7 +589,8 @@ private:
   // holds them in the order reached, and the working parents where each came
   // from.
   template <typename Stop>
-  static constexpr void explore_breadth_first(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, Stop stop) {
+  static constexpr void explore_breadth_first(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                              std::size_t start, Stop stop) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -548,7 +617,8 @@ private:
   }
 
   // Breadth first from start, until target is reached.
-  static constexpr void reach_target(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, std::size_t target) {
+  static constexpr void reach_target(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                     std::size_t start, std::size_t target) {
     explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
   }
 
@@ -556,7 +626,8 @@ private:
   // explored, step_ where each has got to in its row (none while unreached).
   // The marks are set at the end from step_.
   template <typename Visit>
-  static constexpr void explore_depth_first(graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t start, Visit&& visit) {
+  static constexpr void explore_depth_first(graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                            std::size_t start, Visit&& visit) {
     const std::size_t count = access::count(g);
     for (std::size_t slot = 0; slot < count; ++slot) {
       work.step_[slot] = none;
@@ -585,8 +656,9 @@ private:
 
   // The route from start to target by the parents in the given half: walked
   // back into step_, then enqueued forward.
-  static constexpr void enqueue_route(const graph_of<Graph> auto& g, workspace_of<search> auto& work, std::size_t half, std::size_t start,
-                            std::size_t target, queue_of<key_queue> auto& out) {
+  static constexpr void enqueue_route(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
+                                      std::size_t half, std::size_t start, std::size_t target,
+                                      queue_of<key_queue> auto& out) {
     std::size_t length = 0;
     for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
       work.step_[length++] = static_cast<std::uint32_t>(slot);

@@ -30,8 +30,8 @@
 #endif
 
 #if !KORVANT_DETAIL_BARE_METAL // hosted: the report when no handler is installed
-#include <cstdio>  // std::fflush: the program's own buffered output, before the report
-#include <cstdlib> // std::_Exit, EXIT_FAILURE
+#include <cstdio>              // std::fflush: the program's own buffered output, before the report
+#include <cstdlib>             // std::_Exit, EXIT_FAILURE
 
 #include <korvant/detail/platform.hpp> // the system's own write, for the report
 #endif
@@ -289,7 +289,7 @@ public:
 protected:
   // context is the text after the place of the raise, " instantiated at ..."
   // for each enclosing instantiation; reason, if any, follows after a blank.
-  error(const char* full_name, source_place raised_at, std::string_view context,
+  error(const char* full_name, source_place raised_at, const char* context,
         std::string_view reason = {}) noexcept
       : full_name_(full_name), raised_at_(raised_at), context_(context) {
     // Only the reason may live no longer than this call; it waits in the
@@ -302,10 +302,9 @@ protected:
 
 private:
   void format() const noexcept {
-    if (formatted_) {
-      return;
+    if (context_ == nullptr) {
+      return; // formatted already
     }
-    formatted_ = true;
     // The line is written by the same conversion that writes the context's
     // lines at compile time, which also keeps a table-driven one out of small
     // targets' code.
@@ -318,12 +317,14 @@ private:
       text.append(" ").append(message_.view());
     }
     message_ = text;
+    context_ = nullptr;
   }
 
   const char* full_name_;
   source_place raised_at_;
-  std::string_view context_;
-  mutable bool formatted_ = false;
+  // Null-terminated, one word to store at each raise; null once the message
+  // is made (it is then part of it).
+  mutable const char* context_;
   mutable detail::bounded_text<max_message> message_;
 };
 
@@ -341,11 +342,11 @@ public:
   static constexpr const auto& name = detail::full_name_of<Site, Name>;
 
   explicit instance_error(source_place raised_at = source_place::current()) noexcept
-      : error(name.text, raised_at, detail::context_of<Site>.view()) {}
+      : error(name.text, raised_at, detail::context_of<Site>.text) {}
 
   // reason follows the places in the message, after a blank.
   explicit instance_error(std::string_view reason, source_place raised_at = source_place::current()) noexcept
-      : error(name.text, raised_at, detail::context_of<Site>.view(), reason) {}
+      : error(name.text, raised_at, detail::context_of<Site>.text, reason) {}
 };
 
 // A failed range or index check, or a value that is no valid value of its type.
@@ -354,7 +355,7 @@ public:
   static constexpr const char* name = "CONSTRAINT_ERROR";
 
   constraint_error(std::string_view reason, source_place raised_at) noexcept
-      : error(name, raised_at, {}, reason) {}
+      : error(name, raised_at, "", reason) {}
 };
 
 // What a build without exceptions does with an error: a function that does

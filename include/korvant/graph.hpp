@@ -3,18 +3,18 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <concepts>        // std::copyable, std::equality_comparable
-#include <cstddef>         // std::size_t
-#include <cstdint>         // std::int32_t, SIZE_MAX
-#include <functional>      // std::invoke, std::hash
+#include <concepts>   // std::copyable, std::equality_comparable
+#include <cstddef>    // std::size_t
+#include <cstdint>    // std::int32_t, SIZE_MAX
+#include <functional> // std::invoke, std::hash
 #include <optional>
 #include <type_traits>
 
 #include <korvant/detail/edge_cell.hpp>
 #include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
-#include <korvant/error.hpp>
 #include <korvant/detail/storage.hpp>
+#include <korvant/error.hpp>
 #include <korvant/queue.hpp>
 #include <korvant/ranged.hpp>
 
@@ -181,6 +181,8 @@ struct graph {
   public:
     // The instance this class belongs to, for functions over any graph.
     using unit_type = graph;
+    // The capacity when fixed at compile time, else dynamic_extent.
+    static constexpr std::size_t extent = Extent;
 
     constexpr basic_graph_type() noexcept requires(Extent != dynamic_extent) {}
 
@@ -188,10 +190,10 @@ struct graph {
     // constraint_error at the caller's place.
     template <typename Resource>
     requires(Extent == dynamic_extent) basic_graph_type(positive max_vertices, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
-          row_stride_{row_stride(max_vertices_.value)}, vertices_(max_vertices_.value, resource),
-          states_(max_vertices_.value, resource), edges_(cell_count(max_vertices_.value), resource),
-          index_(max_vertices_.value, resource) {}
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())}, row_stride_{row_stride(
+                                                                             max_vertices_.value)},
+          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
+          edges_(cell_count(max_vertices_.value), resource), index_(max_vertices_.value, resource) {}
 
     basic_graph_type(const basic_graph_type&) = delete;
     basic_graph_type& operator=(const basic_graph_type&) = delete;
@@ -580,7 +582,10 @@ struct graph {
 
 // G is a graph of the instance Graph, in either form.
 template <typename G, typename Graph>
-concept graph_of = requires { typename G::unit_type; } && std::same_as<typename G::unit_type, Graph>;
+concept graph_of = requires {
+  typename G::unit_type;
+}
+&&std::same_as<typename G::unit_type, Graph>;
 
 } // namespace korvant
 

@@ -46,6 +46,8 @@ struct queue {
   class basic_queue_type {
   public:
     using unit_type = queue;
+    // The capacity when fixed at compile time, else dynamic_extent.
+    static constexpr std::size_t extent = Extent;
 
     constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) {}
 
@@ -162,7 +164,10 @@ struct queue {
 
 // Q is a queue of the instance Queue, in either form.
 template <typename Q, typename Queue>
-concept queue_of = requires { typename Q::unit_type; } && std::same_as<typename Q::unit_type, Queue>;
+concept queue_of = requires {
+  typename Q::unit_type;
+}
+&&std::same_as<typename Q::unit_type, Queue>;
 
 } // namespace korvant
 

@@ -1,10 +1,10 @@
 // korvant - text of bounded length in a fixed buffer, for messages and reports
 #pragma once
 
-#include <charconv> // std::to_chars
 #include <concepts> // std::integral
 #include <cstddef>  // std::size_t
 #include <string_view>
+#include <type_traits> // std::make_unsigned_t
 
 namespace korvant::detail {
 
@@ -30,13 +30,32 @@ public:
   }
 
   // Appends number in base 10, or nothing when its digits do not all fit.
+  // Digit by digit: std::to_chars would bring a table of two hundred bytes
+  // into a small target's image for the sake of an error message.
   template <std::integral Number>
-  bounded_text& append_number(Number number) noexcept {
-    const auto [end, failed] = std::to_chars(data_ + length_, data_ + Capacity, number);
-    if (failed == std::errc{}) {
-      length_ = static_cast<std::size_t>(end - data_);
-      data_[length_] = '\0';
+  constexpr bounded_text& append_number(Number number) noexcept {
+    using magnitude_type = std::make_unsigned_t<Number>;
+    const bool negative = number < Number{0};
+    // Negated as unsigned, so that the lowest value has a magnitude too.
+    magnitude_type magnitude =
+        negative ? static_cast<magnitude_type>(magnitude_type{0} - static_cast<magnitude_type>(number))
+                 : static_cast<magnitude_type>(number);
+    char digits[3 * sizeof(Number) + 1];
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10U);
+      magnitude = static_cast<magnitude_type>(magnitude / 10U);
+    } while (magnitude != 0);
+    if (count + (negative ? 1 : 0) > Capacity - length_) {
+      return *this;
     }
+    if (negative) {
+      data_[length_++] = '-';
+    }
+    while (count > 0) {
+      data_[length_++] = digits[--count];
+    }
+    data_[length_] = '\0';
     return *this;
   }
 

@@ -100,7 +100,8 @@ private:
 
   static constexpr std::size_t table_extent =
       Extent == dynamic_extent ? dynamic_extent : std::size_t{1} << index_table_bits(Extent);
-  static constexpr std::size_t bits_extent = Extent == dynamic_extent ? dynamic_extent : index_table_bits(Extent);
+  static constexpr std::size_t bits_extent =
+      Extent == dynamic_extent ? dynamic_extent : index_table_bits(Extent);
   using key_array = array_for<detail::slot<Key>, Extent>;
   using entry_array = array_for<entry, table_extent>;
 

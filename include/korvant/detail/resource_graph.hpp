@@ -29,6 +29,7 @@ class graph<Vertex, Key, Weight, KeyOf, Site, Lookup>::graph_type {
 public:
   // The instance this class belongs to, for functions over any graph.
   using unit_type = graph;
+  static constexpr std::size_t extent = dynamic_extent;
 
   // Room for max_vertices vertices and max_vertices² edge cells (a row one
   // cache line longer where its bytes are a multiple of eight lines; and, with
@@ -59,11 +60,15 @@ public:
 
   [[nodiscard]] bool contains(const Key& key) const { return store_.contains(key); }
   [[nodiscard]] bool edge_defined(const edge_type& edge) const { return store_.edge_defined(edge); }
-  [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) { return store_.try_add_vertex(vertex); }
+  [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) {
+    return store_.try_add_vertex(vertex);
+  }
   [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
     return store_.try_add_edge(edge, weight);
   }
-  [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const { return store_.try_retrieve(key, vertex); }
+  [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
+    return store_.try_retrieve(key, vertex);
+  }
   [[nodiscard]] std::optional<Weight> try_weight_of(const edge_type& edge) const {
     return store_.try_weight_of(edge);
   }

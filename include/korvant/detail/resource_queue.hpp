@@ -24,10 +24,12 @@ template <std::copyable Element, instance Site>
 class queue<Element, Site>::queue_type {
 public:
   using unit_type = queue;
+  static constexpr std::size_t extent = dynamic_extent;
 
   // Storage for max_size items, taken here from resource and never resized.
   // A max_size below 1 is a constraint_error at the caller's place.
-  explicit queue_type(positive max_size, std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+  explicit queue_type(positive max_size,
+                      std::pmr::memory_resource* resource = std::pmr::get_default_resource())
       : ring_(max_size, resource) {}
 
   queue_type(const queue_type&) = delete;
