@@ -5,6 +5,7 @@
 
 #include <algorithm> // std::copy, std::fill_n
 #include <array>
+#include <charconv> // std::to_chars
 #include <cstddef> // std::size_t
 #include <cstdint> // std::int64_t
 #include <limits>
@@ -283,9 +284,12 @@ inline file_type& standard_error() noexcept {
 // minus sign before the first digit when negative; never cut.
 inline void put(file_type& file, std::int64_t item, field width = 0,
                 source_place where = source_place::current()) {
-  detail::bounded_text<24> text;
-  text.append_number(item);
-  file.put_field(text.view(), static_cast<std::size_t>(width.value()), true, where);
+  // std::to_chars, two digits a step: output is this layer's work, where the
+  // containers' messages count digits one at a time to stay small.
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, item).ptr;
+  file.put_field({digits, static_cast<std::size_t>(end - digits)}, static_cast<std::size_t>(width.value()),
+                 true, where);
 }
 
 inline void put(file_type& file, std::string_view text, source_place where = source_place::current()) {

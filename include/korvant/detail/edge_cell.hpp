@@ -34,6 +34,11 @@ union cell_value<T, false> {
 template <typename T, bool Plain = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>>
 class edge_cell {
 public:
+  // A new cell is all zero bytes ("nothing", no edge), whether or not the
+  // weight's default constructor is trivial: fixed_array zero-fills a whole
+  // matrix at once instead of making its cells one by one.
+  static constexpr bool zero_bytes_are_new = true;
+
   [[nodiscard]] constexpr bool defined() const noexcept { return defined_; }
   [[nodiscard]] constexpr const T& weight() const noexcept { return value_.weight; }
   // Most cells a new vertex's row and column cross are undefined already;
@@ -54,9 +59,14 @@ private:
   bool defined_;
 };
 
-// fixed_array zero-fills trivially default constructible elements; the plain
-// cell's "no edge" depends on being one of them.
+// fixed_array zero-fills the plain cell, which must therefore stay an
+// implicit-lifetime type.
 static_assert(std::is_trivially_default_constructible_v<edge_cell<int>>);
+struct weight_with_default {
+  int value = 0;
+};
+static_assert(std::is_trivially_copyable_v<edge_cell<weight_with_default>> &&
+              std::is_trivially_destructible_v<edge_cell<weight_with_default>>);
 
 template <typename T>
 class edge_cell<T, false> {

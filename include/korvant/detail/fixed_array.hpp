@@ -13,6 +13,15 @@
 
 namespace korvant::detail {
 
+// Elements that zeroed memory makes as value-initialisation would: trivially
+// default constructible ones, and those that say so (an implicit-lifetime type,
+// trivially copyable and destructible, whose new value is all zero bytes).
+template <typename T>
+concept zero_filled = std::is_trivially_default_constructible_v<T> ||
+    (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && requires {
+      requires T::zero_bytes_are_new;
+    });
+
 // count value-initialised elements, allocated at construction from resource
 // and given back at destruction. Nothing in between allocates.
 template <typename T>
@@ -21,7 +30,7 @@ class fixed_array {
 public:
   fixed_array(std::size_t count, std::pmr::memory_resource* resource)
       : resource_(resource), count_(count), data_(allocate(count, resource)) {
-    if constexpr (std::is_trivially_default_constructible_v<T>) {
+    if constexpr (zero_filled<T>) {
       // Value-initialising such elements is zeroing them; one memset does it
       // where an element-wise loop would not be turned into one.
       std::memset(static_cast<void*>(data_), 0, count_ * sizeof(T));
