@@ -3,6 +3,7 @@
 // operation either completes or leaves the container as it was.
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
+#include <korvant/spsc_queue.hpp>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ fragile station_key(const station& s) {
 }
 
 using fragile_queue = korvant::queue<fragile, korvant::instance{"FAULT.QUEUE"}>;
+using fragile_handoff = korvant::spsc_queue<fragile, korvant::instance{"FAULT.HANDOFF"}>;
 using fragile_graph =
     korvant::graph<station, fragile, fragile, station_key, korvant::instance{"FAULT.GRAPH"}>;
 
@@ -126,8 +128,8 @@ template <typename Form>
 class Faults : public testing::Test {};
 TYPED_TEST_SUITE(Faults, forms::both, forms::form_name);
 
-TYPED_TEST(Faults, QueueOperationsAreAllOrNothing) {
-  using queue_type = typename TypeParam::template queue_t<fragile_queue, 4>;
+template <typename queue_type>
+void queue_operations_are_all_or_nothing() {
   const auto two_held = [](queue_type& q) {
     q.enqueue(1);
     q.enqueue(2);
@@ -153,6 +155,15 @@ TYPED_TEST(Faults, QueueOperationsAreAllOrNothing) {
         q.dequeue(item);
       },
       queue_contents<queue_type>, "dequeue from full");
+}
+
+TYPED_TEST(Faults, QueueOperationsAreAllOrNothing) {
+  queue_operations_are_all_or_nothing<typename TypeParam::template queue_t<fragile_queue, 4>>();
+}
+// The hand-off queue from one thread; tests/spsc_stress_test.cpp injects the
+// same faults on both sides of it at once.
+TYPED_TEST(Faults, HandoffOperationsAreAllOrNothing) {
+  queue_operations_are_all_or_nothing<typename TypeParam::template queue_t<fragile_handoff, 4>>();
 }
 
 template <typename Graph, typename Form>

@@ -23,12 +23,12 @@ namespace forms {
 template <typename F>
 void with_capacity(int capacity, F&& f) {
   const auto take = [&]<std::size_t... N>(std::index_sequence<N...>) {
-    constexpr std::size_t list[] = {1, 2, 3, 4, 5, 7, 8, 12, 25, 33, 64};
+    constexpr std::size_t list[] = {1, 2, 3, 4, 5, 7, 8, 12, 25, 33, 64, 1024};
     return ((capacity == static_cast<int>(list[N]) ? (f(std::integral_constant<std::size_t, list[N]>{}), true)
                                                    : false) ||
             ...);
   };
-  if (!take(std::make_index_sequence<11>{})) {
+  if (!take(std::make_index_sequence<12>{})) {
     ADD_FAILURE() << "no inline form of capacity " << capacity << " in tests/forms.hpp";
   }
 }

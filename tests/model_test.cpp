@@ -2,6 +2,7 @@
 // included, checked step by step against simple reference models.
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
+#include <korvant/spsc_queue.hpp>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ constexpr std::uint32_t seeds[] = {1, 2, 3, 4, 5};
 constexpr int steps = 4000;
 
 using int_queue = korvant::queue<int, korvant::instance{"MODEL.QUEUE"}>;
+// The hand-off queue, used from one thread, must be the same queue.
+using int_handoff = korvant::spsc_queue<int, korvant::instance{"MODEL.QUEUE"}>;
 
 // What a bounded FIFO must do, with no ring in sight.
 struct queue_model {
@@ -51,12 +54,29 @@ std::vector<int> contents(Queue& q) {
 // Every test here runs over both forms of the containers.
 template <typename Form>
 class QueueModel : public testing::Test {};
-TYPED_TEST_SUITE(QueueModel, forms::both, forms::form_name);
+// A queue instance in one form.
+template <typename Unit, typename Form>
+struct queue_kind {
+  using unit = Unit;
+  using form = Form;
+};
+using queue_kinds =
+    testing::Types<queue_kind<int_queue, forms::at_creation>, queue_kind<int_queue, forms::inside>,
+                   queue_kind<int_handoff, forms::at_creation>, queue_kind<int_handoff, forms::inside>>;
+struct kind_name {
+  template <typename Kind>
+  static std::string GetName(int /*index*/) {
+    return std::string{std::is_same_v<typename Kind::unit, int_queue> ? "Queue" : "Handoff"} +
+           forms::form_name::GetName<typename Kind::form>(0);
+  }
+};
+TYPED_TEST_SUITE(QueueModel, queue_kinds, kind_name);
 
 TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 3, 7}) {
     for (const std::uint32_t seed : seeds) {
-      TypeParam::template queue<int_queue>(capacity, [&](auto& q) {
+      using unit = typename TypeParam::unit;
+      TypeParam::form::template queue<unit>(capacity, [&](auto& q) {
         std::mt19937 random{seed};
         queue_model model{static_cast<std::size_t>(capacity), {}};
         for (int step = 0; step < steps; ++step) {
@@ -73,7 +93,7 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           case 3:
           case 4:
             if (model.items.size() == model.capacity) {
-              ASSERT_THROW(q.enqueue(value), int_queue::overflow) << where;
+              ASSERT_THROW(q.enqueue(value), typename unit::overflow) << where;
             } else {
               ASSERT_NO_THROW(q.enqueue(value)) << where;
               model.items.push_back(value);
@@ -82,7 +102,7 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           default: {
             int item = -1;
             if (model.items.empty()) {
-              ASSERT_THROW(q.dequeue(item), int_queue::underflow) << where;
+              ASSERT_THROW(q.dequeue(item), typename unit::underflow) << where;
               ASSERT_EQ(item, -1) << where;
             } else {
               ASSERT_NO_THROW(q.dequeue(item)) << where;
@@ -93,6 +113,9 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           }
           ASSERT_EQ(q.empty(), model.items.empty()) << where;
           ASSERT_EQ(q.full(), model.items.size() == model.capacity) << where;
+          if constexpr (requires { q.length(); }) {
+            ASSERT_EQ(static_cast<std::size_t>(q.length()), model.items.size()) << where;
+          }
           if (step % 16 == 0) {
             ASSERT_EQ(contents(q), std::vector<int>(model.items.begin(), model.items.end())) << where;
           }

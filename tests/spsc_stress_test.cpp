@@ -1,0 +1,183 @@
+// The hand-off queue between two threads: one producer and one consumer move
+// numbered items through queues of capacity 1, 2, 3 and 1,024, each pausing
+// at random, and the consumer checks that the items come in order, none lost
+// and none twice. A failed try_ form is checked against the other side's own
+// count: try_enqueue may fail only if the queue could have been full, and
+// try_dequeue only if it could have been empty. Built with ThreadSanitizer
+// (the tsan preset), any hand-over without its ordering is a reported race.
+// Elements whose copies throw, on both sides, must leave the queue as it was.
+// KORVANT_STRESS_ITEMS sets the items per run (20,000 by default).
+#include <korvant/spsc_queue.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "forms.hpp"
+
+namespace {
+
+std::uint32_t items_per_run() {
+  const char* set = std::getenv("KORVANT_STRESS_ITEMS");
+  return set != nullptr ? static_cast<std::uint32_t>(std::strtoul(set, nullptr, 10)) : 20'000U;
+}
+
+// Per thread: a small generator for pauses and faults.
+struct random_bits {
+  std::uint32_t state;
+  std::uint32_t next() noexcept {
+    state ^= state << 13U;
+    state ^= state >> 17U;
+    state ^= state << 5U;
+    return state;
+  }
+  // Mostly no pause, sometimes a short spin, rarely a yield: both sides
+  // in turn run ahead, wait, and catch up.
+  void pause() noexcept {
+    const std::uint32_t roll = next() % 64;
+    if (roll == 0) {
+      std::this_thread::yield();
+    } else if (roll < 8) {
+      for (std::uint32_t spin = next() % 256; spin > 0; --spin) {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+      }
+    }
+  }
+};
+
+struct injected_fault {};
+// The copies of this thread that are to throw: one in about faults_one_in.
+thread_local random_bits fault_bits{0};
+thread_local std::uint32_t faults_one_in = 0;
+
+// A numbered item whose copies may throw.
+struct fragile_number {
+  std::uint32_t n = 0;
+  fragile_number() = default;
+  explicit fragile_number(std::uint32_t value) : n(value) {}
+  fragile_number(const fragile_number& other) : n(other.n) { maybe_fail(); }
+  fragile_number& operator=(const fragile_number& other) {
+    maybe_fail();
+    n = other.n;
+    return *this;
+  }
+  ~fragile_number() = default;
+  static void maybe_fail() {
+    if (faults_one_in != 0 && fault_bits.next() % faults_one_in == 0) {
+      throw injected_fault{};
+    }
+  }
+};
+
+std::uint32_t number_of(std::uint32_t item) { return item; }
+std::uint32_t number_of(const fragile_number& item) { return item.n; }
+
+struct outcome {
+  std::uint32_t delivered = 0;
+  std::uint32_t out_of_order = 0;
+  std::uint32_t first_wrong = 0;
+  std::uint32_t full_when_not = 0;
+  std::uint32_t empty_when_not = 0;
+  std::uint32_t producer_faults = 0;
+  std::uint32_t consumer_faults = 0;
+};
+
+template <typename Queue>
+outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults) {
+  using item_type = typename std::remove_reference_t<Queue>::unit_type::element_type;
+  const auto capacity = static_cast<std::uint32_t>(q.max_size());
+  // Each side's own count, published after its call returns: never ahead of
+  // the queue's counters.
+  std::atomic<std::uint32_t> produced{0};
+  std::atomic<std::uint32_t> consumed{0};
+  outcome result;
+  std::thread producer([&] {
+    random_bits bits{0x9E3779B9U};
+    fault_bits = random_bits{0x85EBCA6BU};
+    faults_one_in = faults;
+    for (std::uint32_t next = 0; next < items;) {
+      bits.pause();
+      const std::uint32_t taken_before = consumed.load(std::memory_order_acquire);
+      bool added = false;
+      try {
+        added = q.try_enqueue(item_type(next));
+      } catch (const injected_fault&) {
+        ++result.producer_faults; // the same item again
+        continue;
+      }
+      if (added) {
+        produced.store(++next, std::memory_order_release);
+      } else if (next - taken_before < capacity) {
+        ++result.full_when_not;
+      }
+    }
+  });
+  std::thread consumer([&] {
+    random_bits bits{0xC2B2AE35U};
+    fault_bits = random_bits{0x27D4EB2FU};
+    faults_one_in = faults;
+    for (std::uint32_t expected = 0; expected < items;) {
+      bits.pause();
+      const std::uint32_t made_before = produced.load(std::memory_order_acquire);
+      item_type item{};
+      bool taken = false;
+      try {
+        taken = q.try_dequeue(item);
+      } catch (const injected_fault&) {
+        ++result.consumer_faults; // the item must still be there
+        continue;
+      }
+      if (!taken) {
+        if (made_before > expected) {
+          ++result.empty_when_not;
+        }
+        continue;
+      }
+      if (number_of(item) != expected && result.out_of_order++ == 0) {
+        result.first_wrong = expected;
+      }
+      consumed.store(++expected, std::memory_order_release);
+      result.delivered = expected;
+    }
+  });
+  producer.join();
+  consumer.join();
+  return result;
+}
+
+template <typename Form>
+class HandOff : public testing::Test {};
+TYPED_TEST_SUITE(HandOff, forms::both, forms::form_name);
+
+template <typename Form, typename Element>
+void every_capacity(std::uint32_t faults) {
+  using handoff = korvant::spsc_queue<Element, korvant::instance{"STRESS.HANDOFF"}>;
+  const std::uint32_t items = items_per_run();
+  for (const int capacity : {1, 2, 3, 1024}) {
+    SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", " << items << " items");
+    Form::template queue<handoff>(capacity, [&](auto& q) {
+      const outcome seen = hand_over(q, items, faults);
+      EXPECT_EQ(seen.delivered, items) << "lost items";
+      EXPECT_EQ(seen.out_of_order, 0U) << "first wrong item: " << seen.first_wrong;
+      EXPECT_EQ(seen.full_when_not, 0U) << "try_enqueue failed with room to spare";
+      EXPECT_EQ(seen.empty_when_not, 0U) << "try_dequeue failed with an item waiting";
+      if (faults != 0) {
+        EXPECT_GT(seen.producer_faults, 0U);
+        EXPECT_GT(seen.consumer_faults, 0U);
+      }
+      EXPECT_TRUE(q.empty());
+    });
+  }
+}
+
+TYPED_TEST(HandOff, NumbersArriveInOrderNoneLostNoneTwice) { every_capacity<TypeParam, std::uint32_t>(0); }
+
+// Copies that throw on either side, about one in a hundred: each failed call
+// leaves the queue as it was, so the same item is offered or taken again.
+TYPED_TEST(HandOff, ThrowingCopiesOnBothSidesLoseNothing) { every_capacity<TypeParam, fragile_number>(100); }
+
+} // namespace
