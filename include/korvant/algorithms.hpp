@@ -102,7 +102,7 @@ struct search {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_workspace_type() noexcept requires(Extent != dynamic_extent) {}
+    constexpr basic_workspace_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage taken here from resource, or from the default resource. A
     // capacity below 1 is a constraint_error at the caller's place.
@@ -118,6 +118,7 @@ struct search {
     basic_workspace_type& operator=(const basic_workspace_type&) = delete;
     basic_workspace_type(basic_workspace_type&&) = delete;
     basic_workspace_type& operator=(basic_workspace_type&&) = delete;
+    ~basic_workspace_type() = default;
 
     [[nodiscard]] constexpr std::int32_t capacity() const noexcept {
       return static_cast<std::int32_t>(capacity_.value);

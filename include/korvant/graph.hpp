@@ -184,7 +184,7 @@ struct graph {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_graph_type() noexcept requires(Extent != dynamic_extent) {}
+    constexpr basic_graph_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage taken here from resource. A max_vertices below 1 is a
     // constraint_error at the caller's place.
@@ -199,6 +199,7 @@ struct graph {
     basic_graph_type& operator=(const basic_graph_type&) = delete;
     basic_graph_type(basic_graph_type&&) = delete;
     basic_graph_type& operator=(basic_graph_type&&) = delete;
+    ~basic_graph_type() = default;
 
     // Empties the graph in constant time. Slots and cells keep their contents
     // until add_vertex fills the slot again and resets its row and column.

@@ -49,7 +49,7 @@ struct queue {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) {}
+    constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage for max_size items, taken here from resource and never resized.
     // A max_size below 1 is a constraint_error at the caller's place.
@@ -61,6 +61,7 @@ struct queue {
     basic_queue_type& operator=(const basic_queue_type&) = delete;
     basic_queue_type(basic_queue_type&&) = delete;
     basic_queue_type& operator=(basic_queue_type&&) = delete;
+    ~basic_queue_type() = default;
 
     // Empties the queue. The slots keep their old contents; none is delivered again.
     // Constant time, never fails.

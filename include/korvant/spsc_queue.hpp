@@ -71,7 +71,7 @@ struct spsc_queue {
     using unit_type = spsc_queue;
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) {}
+    constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage for max_size items, taken here from resource (by default the
     // default resource) and never resized. A max_size below 1 is a
@@ -86,6 +86,7 @@ struct spsc_queue {
     basic_queue_type& operator=(const basic_queue_type&) = delete;
     basic_queue_type(basic_queue_type&&) = delete;
     basic_queue_type& operator=(basic_queue_type&&) = delete;
+    ~basic_queue_type() = default;
 
     // Producer. Adds item as the newest item. Raises overflow when full; the
     // queue is then unchanged. Copies item once.

@@ -6,8 +6,8 @@
 #include <algorithm> // std::copy, std::fill_n
 #include <array>
 #include <charconv> // std::to_chars
-#include <cstddef> // std::size_t
-#include <cstdint> // std::int64_t
+#include <cstddef>  // std::size_t
+#include <cstdint>  // std::int64_t
 #include <limits>
 #include <string_view>
 

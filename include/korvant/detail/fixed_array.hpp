@@ -18,7 +18,7 @@ namespace korvant::detail {
 // trivially copyable and destructible, whose new value is all zero bytes).
 template <typename T>
 concept zero_filled = std::is_trivially_default_constructible_v<T> ||
-    (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && requires {
+    (std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>&& requires {
       requires T::zero_bytes_are_new;
     });
 

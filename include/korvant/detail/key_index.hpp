@@ -27,7 +27,7 @@ constexpr unsigned index_table_bits(std::size_t capacity) noexcept {
 template <typename Key, typename Hash, std::size_t Extent>
 class key_index {
 public:
-  constexpr key_index() noexcept requires(Extent != dynamic_extent) {}
+  constexpr key_index() noexcept requires(Extent != dynamic_extent) = default;
 
   template <typename Resource>
   requires(Extent == dynamic_extent) key_index(std::size_t capacity, Resource* resource)
@@ -38,6 +38,7 @@ public:
   key_index& operator=(const key_index&) = delete;
   key_index(key_index&&) = delete;
   key_index& operator=(key_index&&) = delete;
+  ~key_index() = default;
 
   static constexpr std::size_t bytes_for(std::size_t capacity) requires(Extent == dynamic_extent) {
     return total_bytes(key_array::bytes_for(capacity),

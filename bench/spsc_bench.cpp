@@ -1,0 +1,162 @@
+// korvant benchmarks - the hand-off queue against Boost.Lockfree's spsc_queue
+// and the packaged ReaderWriterQueue: one producer and one consumer, pinned to
+// the machine's two cores. Throughput moves a batch of items through the
+// queue per iteration; the round trip sends one item through one queue and
+// back through another, a batch of times per iteration.
+#include <korvant/spsc_queue.hpp>
+
+#include <benchmark/benchmark.h>
+#include <boost/lockfree/spsc_queue.hpp>
+#include <readerwriterqueue/readerwriterqueue.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "side_by_side.hpp"
+
+namespace {
+
+void pin_to(std::size_t core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+struct payload64 {
+  std::uint64_t n = 0;
+  char rest[56] = {};
+};
+static_assert(sizeof(payload64) == 64);
+
+template <typename T>
+T item(std::uint64_t n) {
+  if constexpr (std::is_same_v<T, payload64>) {
+    payload64 p;
+    p.n = n;
+    return p;
+  } else {
+    return static_cast<T>(n);
+  }
+}
+
+// Each contender behind the same two calls, neither of which blocks.
+template <typename T>
+struct korvant_queue {
+  using queue = typename korvant::spsc_queue<T>::queue_type;
+  std::unique_ptr<queue> q;
+  explicit korvant_queue(int capacity) : q(std::make_unique<queue>(capacity)) {}
+  bool push(const T& v) { return q->try_enqueue(v); }
+  bool pop(T& v) { return q->try_dequeue(v); }
+};
+template <typename T>
+struct boost_queue {
+  boost::lockfree::spsc_queue<T> q;
+  explicit boost_queue(int capacity) : q(static_cast<std::size_t>(capacity)) {}
+  bool push(const T& v) { return q.push(v); }
+  bool pop(T& v) { return q.pop(v); }
+};
+template <typename T>
+struct rwq_queue {
+  moodycamel::ReaderWriterQueue<T> q;
+  explicit rwq_queue(int capacity) : q(static_cast<std::size_t>(capacity)) {}
+  bool push(const T& v) { return q.try_enqueue(v); } // never grows
+  bool pop(T& v) { return q.try_dequeue(v); }
+};
+
+constexpr std::uint64_t batch = 1 << 16;
+
+// Items per second: the benchmark's thread produces on core 0, a consumer
+// thread on core 1 takes every item and checks the last.
+template <typename Queue, typename T>
+void throughput(benchmark::State& state) {
+  Queue queue(static_cast<int>(state.range(0)));
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> taken{0};
+  std::thread consumer([&] {
+    pin_to(1);
+    T v{};
+    std::uint64_t count = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      if (queue.pop(v)) {
+        taken.store(++count, std::memory_order_release);
+      }
+    }
+  });
+  pin_to(0);
+  std::uint64_t sent = 0;
+  for (auto _ : state) {
+    for (std::uint64_t i = 0; i < batch; ++i) {
+      const T v = item<T>(sent + i);
+      while (!queue.push(v)) {
+      }
+    }
+    sent += batch;
+    while (taken.load(std::memory_order_acquire) != sent) {
+    }
+  }
+  stop.store(true);
+  consumer.join();
+  state.SetItemsProcessed(static_cast<std::int64_t>(sent));
+}
+
+// Round trips: one item out through one queue and back through another.
+template <typename Queue>
+void round_trip(benchmark::State& state) {
+  constexpr std::uint64_t trips = 1 << 12;
+  Queue there(static_cast<int>(state.range(0)));
+  Queue back(static_cast<int>(state.range(0)));
+  std::atomic<bool> stop{false};
+  std::thread echo([&] {
+    pin_to(1);
+    std::uint64_t v = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      if (there.pop(v)) {
+        while (!back.push(v)) {
+        }
+      }
+    }
+  });
+  pin_to(0);
+  std::uint64_t total = 0;
+  for (auto _ : state) {
+    for (std::uint64_t i = 0; i < trips; ++i) {
+      while (!there.push(i)) {
+      }
+      std::uint64_t v = 0;
+      while (!back.pop(v)) {
+      }
+      benchmark::DoNotOptimize(v);
+    }
+    total += trips;
+  }
+  stop.store(true);
+  echo.join();
+  state.SetItemsProcessed(static_cast<std::int64_t>(total));
+}
+
+const std::vector<std::vector<std::int64_t>> capacities{{64}, {8192}};
+
+const bool registered =
+    bench::side_by_side("handoff_int",
+                        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t>},
+                         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t>},
+                         {"readerwriterqueue", throughput<rwq_queue<std::uint32_t>, std::uint32_t>}},
+                        capacities, true) &&
+    bench::side_by_side("handoff_64B",
+                        {{"korvant", throughput<korvant_queue<payload64>, payload64>},
+                         {"boost_spsc", throughput<boost_queue<payload64>, payload64>},
+                         {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
+                        capacities, true) &&
+    bench::side_by_side("handoff_round_trip",
+                        {{"korvant", round_trip<korvant_queue<std::uint64_t>>},
+                         {"boost_spsc", round_trip<boost_queue<std::uint64_t>>},
+                         {"readerwriterqueue", round_trip<rwq_queue<std::uint64_t>>}},
+                        {{64}}, true);
+
+} // namespace
