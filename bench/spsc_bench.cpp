@@ -56,17 +56,27 @@ struct korvant_queue {
 };
 template <typename T>
 struct boost_queue {
-  boost::lockfree::spsc_queue<T> q;
-  explicit boost_queue(int capacity) : q(static_cast<std::size_t>(capacity)) {}
-  bool push(const T& v) { return q.push(v); }
-  bool pop(T& v) { return q.pop(v); }
+  using queue = boost::lockfree::spsc_queue<T>;
+  std::unique_ptr<queue> q;
+  explicit boost_queue(int capacity) : q(std::make_unique<queue>(static_cast<std::size_t>(capacity))) {}
+  bool push(const T& v) { return q->push(v); }
+  bool pop(T& v) { return q->pop(v); }
 };
 template <typename T>
 struct rwq_queue {
-  moodycamel::ReaderWriterQueue<T> q;
-  explicit rwq_queue(int capacity) : q(static_cast<std::size_t>(capacity)) {}
-  bool push(const T& v) { return q.try_enqueue(v); } // never grows
-  bool pop(T& v) { return q.try_dequeue(v); }
+  using queue = moodycamel::ReaderWriterQueue<T>;
+  std::unique_ptr<queue> q;
+  explicit rwq_queue(int capacity) : q(std::make_unique<queue>(static_cast<std::size_t>(capacity))) {}
+  bool push(const T& v) { return q->try_enqueue(v); } // never grows
+  bool pop(T& v) { return q->try_dequeue(v); }
+};
+
+// What the benchmark's two threads share besides the queue, on a line of its
+// own: on the producer's stack it would share a line with the producer's
+// locals, and every item the consumer counts would take that line away.
+struct alignas(64) shared_state {
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> taken{0};
 };
 
 constexpr std::uint64_t batch = 1 << 16;
@@ -76,9 +86,10 @@ constexpr std::uint64_t batch = 1 << 16;
 template <typename Queue, typename T>
 void throughput(benchmark::State& state) {
   Queue queue(static_cast<int>(state.range(0)));
-  std::atomic<bool> stop{false};
-  std::atomic<std::uint64_t> taken{0};
-  std::thread consumer([&] {
+  const auto shared = std::make_unique<shared_state>();
+  std::atomic<bool>& stop = shared->stop;
+  std::atomic<std::uint64_t>& taken = shared->taken;
+  std::thread consumer([&queue, &stop, &taken] {
     pin_to(1);
     T v{};
     std::uint64_t count = 0;
@@ -111,8 +122,9 @@ void round_trip(benchmark::State& state) {
   constexpr std::uint64_t trips = 1 << 12;
   Queue there(static_cast<int>(state.range(0)));
   Queue back(static_cast<int>(state.range(0)));
-  std::atomic<bool> stop{false};
-  std::thread echo([&] {
+  const auto shared = std::make_unique<shared_state>();
+  std::atomic<bool>& stop = shared->stop;
+  std::thread echo([&there, &back, &stop] {
     pin_to(1);
     std::uint64_t v = 0;
     while (!stop.load(std::memory_order_relaxed)) {
