@@ -22,7 +22,8 @@ struct contender {
 // With real_time, rates are taken over the wall clock, as for work that more
 // than one thread does.
 inline bool side_by_side(const char* operation, std::initializer_list<contender> contenders,
-                         const std::vector<std::vector<std::int64_t>>& argument_sets, bool real_time = false) {
+                         const std::vector<std::vector<std::int64_t>>& argument_sets,
+                         bool real_time = false) {
   for (const auto& arguments : argument_sets) {
     for (const contender& each : contenders) {
       const std::string name = std::string{"BM_"} + operation + "<" + each.name + ">";

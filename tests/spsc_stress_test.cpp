@@ -54,8 +54,9 @@ struct injected_fault {};
 thread_local random_bits fault_bits{0};
 thread_local std::uint32_t faults_one_in = 0;
 
-// A numbered item whose copies may throw.
-struct fragile_number {
+// A numbered item whose copies may throw. It has no move operations on
+// purpose: the queue copies, and a move would fall back on the copy anyway.
+struct fragile_number { // NOLINT(cppcoreguidelines-special-member-functions)
   std::uint32_t n = 0;
   fragile_number() = default;
   explicit fragile_number(std::uint32_t value) : n(value) {}
