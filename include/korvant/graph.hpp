@@ -221,7 +221,7 @@ struct graph {
       if (at.present) {
         raise(vertex_error());
       }
-      if (num_vertices_ == max_vertices_.value) {
+      if (held() == max_vertices_.value) {
         raise(overflow());
       }
       store_vertex(vertex, key, at);
@@ -272,7 +272,7 @@ struct graph {
         raise(vertex_error());
       }
       adj_keys.clear();
-      for (std::size_t to = next_successor(from.slot, 0); to < num_vertices_;
+      for (std::size_t to = next_successor(from.slot, 0); to < held();
            to = next_successor(from.slot, to + 1)) {
         adj_keys.enqueue(key_at(to));
       }
@@ -280,7 +280,7 @@ struct graph {
 
     // Unmarks every vertex. Never fails.
     constexpr void clear_all_marks() noexcept {
-      for (std::size_t slot = 0; slot < num_vertices_; ++slot) {
+      for (std::size_t slot = 0; slot < held(); ++slot) {
         states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
       }
     }
@@ -322,7 +322,7 @@ struct graph {
       if (at.present) {
         return {add_vertex_status::key_present};
       }
-      if (num_vertices_ == max_vertices_.value) {
+      if (held() == max_vertices_.value) {
         return {add_vertex_status::graph_full};
       }
       store_vertex(vertex, key, at);
@@ -371,7 +371,7 @@ struct graph {
         return false;
       }
       adj_keys.clear();
-      for (std::size_t to = next_successor(from.slot, 0); to < num_vertices_;
+      for (std::size_t to = next_successor(from.slot, 0); to < held();
            to = next_successor(from.slot, to + 1)) {
         if (!adj_keys.try_enqueue(key_at(to))) {
           return false;
@@ -446,14 +446,14 @@ struct graph {
         return {place.found, place.slot, place.position};
       } else {
         const std::size_t slot = scan(key);
-        return {slot < num_vertices_, slot, 0};
+        return {slot < held(), slot, 0};
       }
     }
 
     // Fills the next free slot with vertex, whose key is key and which find
     // gave at for, unmarked and with no edge.
     constexpr void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
-      const std::size_t slot = num_vertices_;
+      const std::size_t slot = held();
       // The slot lies outside the graph until num_vertices_ grows, and the
       // index names it only after the key's copy is made, so a throwing copy
       // leaves the graph as it was.
@@ -471,12 +471,12 @@ struct graph {
       // nothing.
       const std::uint8_t previous = states_[slot];
       if ((previous & out_edges_bit) != 0) {
-        for (std::size_t other = 0; other < num_vertices_; ++other) {
+        for (std::size_t other = 0; other < held(); ++other) {
           cell(slot, other).undefine();
         }
       }
       if ((previous & in_edges_bit) != 0) {
-        for (std::size_t other = 0; other < num_vertices_; ++other) {
+        for (std::size_t other = 0; other < held(); ++other) {
           cell(other, slot).undefine();
         }
       }
@@ -504,6 +504,17 @@ struct graph {
       }
     }
 
+    // The number of vertices held, with what the graph keeps true said to the
+    // optimiser: it never passes the capacity. With a small capacity fixed at
+    // compile time, the compiler otherwise sees loops that could run past the
+    // arrays, and warns of it.
+    [[nodiscard]] constexpr std::size_t held() const noexcept {
+      if (num_vertices_ > max_vertices_.value) {
+        __builtin_unreachable();
+      }
+      return num_vertices_;
+    }
+
     static constexpr std::size_t row_stride(std::size_t max_vertices) noexcept {
       return detail::matrix_row_stride(max_vertices, sizeof(edge_rec));
     }
@@ -517,7 +528,7 @@ struct graph {
     // with one loop test for the four.
     [[nodiscard]] constexpr std::size_t scan(const Key& key) const {
       std::size_t slot = 0;
-      for (const std::size_t whole_rounds = detail::compact_code ? 0 : num_vertices_ - num_vertices_ % 4;
+      for (const std::size_t whole_rounds = detail::compact_code ? 0 : held() - held() % 4;
            slot < whole_rounds; slot += 4) {
         if (key_at(slot) == key) {
           return slot;
@@ -532,7 +543,7 @@ struct graph {
           return slot + 3;
         }
       }
-      while (slot < num_vertices_ && !(key_at(slot) == key)) {
+      while (slot < held() && !(key_at(slot) == key)) {
         ++slot;
       }
       return slot;
@@ -545,12 +556,12 @@ struct graph {
     [[nodiscard]] constexpr std::size_t next_successor(std::size_t from, std::size_t to) const noexcept {
       const edge_rec* const row = &cell(from, 0);
       if constexpr (!detail::compact_code) {
-        while (to + 4 <= num_vertices_ && !(row[to].defined() || row[to + 1].defined() ||
-                                            row[to + 2].defined() || row[to + 3].defined())) {
+        while (to + 4 <= held() && !(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() ||
+                                     row[to + 3].defined())) {
           to += 4;
         }
       }
-      while (to < num_vertices_ && !row[to].defined()) {
+      while (to < held() && !row[to].defined()) {
         ++to;
       }
       return to;

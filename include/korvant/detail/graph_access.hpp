@@ -33,13 +33,13 @@ struct graph_access {
 
   template <typename G>
   static constexpr std::size_t count(const G& g) noexcept {
-    return store(g).num_vertices_;
+    return store(g).held();
   }
   // The slot of key, or count(g) when no vertex has it.
   template <typename G>
   static constexpr std::size_t slot_of(const G& g, const key_type& key) {
     const auto at = store(g).find(key);
-    return at.present ? at.slot : store(g).num_vertices_;
+    return at.present ? at.slot : store(g).held();
   }
   // The first successor of from at or after slot to, or count(g).
   template <typename G>
