@@ -153,9 +153,6 @@ struct graph {
   // constant because g++ 12 crashes on the call inside the template argument.)
   static constexpr instance key_queue_site = Site.nested("KEY_QUEUE");
   using key_queue = korvant::queue<Key, key_queue_site>;
-  // A queue of key_queue, in either form.
-  template <typename Q>
-  static constexpr bool is_key_queue = queue_of<Q, key_queue>;
 
   // A key that should be present is absent, or a new vertex's key is present.
   using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
