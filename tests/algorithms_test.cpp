@@ -107,7 +107,7 @@ constexpr graph_shape shapes[] = {{1, 50}, {2, 50}, {7, 30}, {20, 10}, {20, 40},
 // Every search runs over both forms of the graph, its workspace and its queues.
 template <typename Form>
 class Search : public testing::Test {};
-TYPED_TEST_SUITE(Search, forms::both, forms::form_name);
+TYPED_TEST_SUITE(Search, forms::graph_forms, forms::form_name);
 
 TYPED_TEST(Search, TraversalsVisitAsThePeerDoes) {
   using forms_kit = kit<TypeParam>;

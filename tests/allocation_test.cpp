@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace {
 std::size_t allocations = 0;
@@ -106,12 +108,24 @@ TEST(NoAllocation, QueueOperations) {
   EXPECT_EQ(allocations_in([&] { (void)q.try_dequeue(item); }), 0U);
 }
 
-template <typename Graph>
+// A graph of either storage with room for `vertices` vertices (and as many
+// edges as a matrix would hold).
+template <typename GraphType>
+std::unique_ptr<GraphType> graph_of_room(int vertices) {
+  if constexpr (std::is_constructible_v<GraphType, int, int>) {
+    return std::make_unique<GraphType>(vertices, vertices * vertices);
+  } else {
+    return std::make_unique<GraphType>(vertices);
+  }
+}
+
+template <typename Graph, typename GraphType = typename Graph::graph_type>
 void no_graph_operation_allocates() {
   const station a{1, {'a'}};
   const station b{2, {'b'}};
   const station c{3, {'c'}};
-  typename Graph::graph_type g{2};
+  const auto made = graph_of_room<GraphType>(2);
+  GraphType& g = *made;
   typename Graph::key_queue::queue_type q{1};
   station out{0, {}};
   // Each call in turn, successful or not.
@@ -190,10 +204,11 @@ void no_graph_operation_allocates() {
 // whatever the keys: keys whose copy allocates are handed on by reference.
 // The result queues' slots hold strings once filled, so each call is made
 // once before it is counted (a string assigned over one as long reuses it).
-template <typename Graph, typename KeyOf, typename VertexOf>
+template <typename Graph, typename GraphType = typename Graph::graph_type, typename KeyOf, typename VertexOf>
 void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
   using searches = korvant::search<Graph, korvant::instance{"ALLOC.SEARCH"}>;
-  typename Graph::graph_type g{8};
+  const auto made = graph_of_room<GraphType>(8);
+  GraphType& g = *made;
   for (int id = 1; id <= 6; ++id) {
     g.add_vertex(vertex_of(id));
   }
@@ -253,9 +268,18 @@ TEST(NoAllocation, Searches) {
   const auto long_stop = [](int id) { return stop{long_key(id)}; };
   no_search_allocates<stops>(long_key, long_stop);
   no_search_allocates<indexed_stops>(long_key, long_stop);
+  no_search_allocates<indexed_lines, indexed_lines::sparse_graph_type>([](int id) { return id; },
+                                                                       [](int id) {
+                                                                         return station{id, {}};
+                                                                       });
+  no_search_allocates<stops, stops::sparse_graph_type>(long_key, long_stop);
 }
 
 TEST(NoAllocation, GraphOperations) { no_graph_operation_allocates<lines>(); }
 TEST(NoAllocation, IndexedGraphOperations) { no_graph_operation_allocates<indexed_lines>(); }
+TEST(NoAllocation, SparseGraphOperations) {
+  no_graph_operation_allocates<lines, lines::sparse_graph_type>();
+  no_graph_operation_allocates<indexed_lines, indexed_lines::sparse_graph_type>();
+}
 
 } // namespace

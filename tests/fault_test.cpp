@@ -252,10 +252,15 @@ void graph_operations_are_all_or_nothing() {
   }
 }
 
-TYPED_TEST(Faults, GraphOperationsAreAllOrNothing) {
+// The graph's, over every form and storage.
+template <typename Form>
+class GraphFaults : public testing::Test {};
+TYPED_TEST_SUITE(GraphFaults, forms::graph_forms, forms::form_name);
+
+TYPED_TEST(GraphFaults, GraphOperationsAreAllOrNothing) {
   graph_operations_are_all_or_nothing<fragile_graph, TypeParam>();
 }
-TYPED_TEST(Faults, IndexedGraphOperationsAreAllOrNothing) {
+TYPED_TEST(GraphFaults, IndexedGraphOperationsAreAllOrNothing) {
   graph_operations_are_all_or_nothing<fragile_indexed_graph, TypeParam>();
 }
 
@@ -277,7 +282,7 @@ struct heavy { // NOLINT(cppcoreguidelines-special-member-functions)
 int plain_key(const int& v) { return v; }
 using heavy_graph = korvant::graph<int, int, heavy, plain_key>;
 
-TYPED_TEST(Faults, OverwriteWithAThrowingMoveKeepsTheGraphWhole) {
+TYPED_TEST(GraphFaults, OverwriteWithAThrowingMoveKeepsTheGraphWhole) {
   for (int fault = 0; fault < 2; ++fault) {
     const auto made = forms::make<typename TypeParam::template graph_t<heavy_graph, 3>>(3);
     auto& g = *made;

@@ -1,8 +1,13 @@
-// The two forms of each container, for tests that run over both from one
+// The forms of each container, for tests that run over all of them from one
 // table: capacity given at creation (storage from a memory resource), and
-// capacity as a template argument (storage inside the object). A test names
-// a capacity at run time; the inline form picks its instantiation from a
-// fixed list, so a test's capacities must be on it.
+// capacity as a template argument (storage inside the object); and for the
+// graph, each of these with its edges in lists instead of a matrix. A test
+// names a capacity at run time; the inline forms pick their instantiation
+// from a fixed list, so a test's capacities must be on it.
+//
+// A sparse graph here has room for capacity² edges, as many as a matrix has
+// cells, so that it behaves as the matrix graph in every test over the
+// forms; running out of edge room is tested on its own.
 #pragma once
 
 #include <korvant/algorithms.hpp>
@@ -36,7 +41,9 @@ void with_capacity(int capacity, F&& f) {
 // A new container of either form: capacity given, or checked against the type's.
 template <typename Container>
 std::unique_ptr<Container> make(int capacity) {
-  if constexpr (std::is_constructible_v<Container, int>) {
+  if constexpr (std::is_constructible_v<Container, int, int>) {
+    return std::make_unique<Container>(capacity, capacity * capacity);
+  } else if constexpr (std::is_constructible_v<Container, int>) {
     return std::make_unique<Container>(capacity);
   } else {
     auto made = std::make_unique<Container>();
@@ -113,12 +120,44 @@ struct inside {
   }
 };
 
+// The graph with its edges in lists, in each form; queues and workspaces as above.
+struct sparse_at_creation : at_creation {
+  static constexpr const char* name = "sparse, capacity at creation";
+
+  template <typename Graph, std::size_t Capacity>
+  using graph_t = typename Graph::sparse_graph_type;
+
+  template <typename Graph, typename F>
+  static void graph(int capacity, F&& f) {
+    auto g = std::make_unique<typename Graph::sparse_graph_type>(capacity, capacity * capacity);
+    f(*g);
+  }
+};
+struct sparse_inside : inside {
+  static constexpr const char* name = "sparse, storage inside";
+
+  template <typename Graph, std::size_t Capacity>
+  using graph_t = typename Graph::template inline_sparse_graph_type<Capacity, Capacity * Capacity>;
+
+  template <typename Graph, typename F>
+  static void graph(int capacity, F&& f) {
+    with_capacity(capacity, [&](auto n) {
+      auto g = std::make_unique<typename Graph::template inline_sparse_graph_type<n(), n() * n()>>();
+      f(*g);
+    });
+  }
+};
+
 using both = ::testing::Types<at_creation, inside>;
+// For tests of graphs: both forms, each with either storage.
+using graph_forms = ::testing::Types<at_creation, inside, sparse_at_creation, sparse_inside>;
 
 struct form_name {
   template <typename Form>
   static std::string GetName(int /*index*/) {
-    return Form::name == std::string{"storage inside"} ? "Inside" : "AtCreation";
+    const std::string name = Form::name;
+    const std::string form = name.ends_with("storage inside") ? "Inside" : "AtCreation";
+    return name.starts_with("sparse") ? "Sparse" + form : form;
   }
 };
 

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -50,7 +52,8 @@ std::vector<int> drain(key_queue& q) {
   return keys;
 }
 
-std::vector<int> successors(const lines::graph_type& g, int key) {
+template <typename G>
+std::vector<int> successors(const G& g, int key) {
   key_queue q{16};
   g.get_adjacent_vertices(key, q);
   return drain(q);
@@ -62,7 +65,8 @@ std::vector<int> successors(const lines::graph_type& g, int key) {
 struct snapshot {
   std::vector<std::string> facts;
 
-  static snapshot of(const lines::graph_type& g) {
+  template <typename G>
+  static snapshot of(const G& g) {
     snapshot result;
     const auto fact = [&](const std::function<std::string()>& ask) {
       try {
@@ -204,6 +208,69 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
     }
     EXPECT_EQ(snapshot::of(g), before);
   }
+}
+
+// Edge lists have room for a fixed number of edges. A new edge past it is an
+// overflow raised by add_edge that changes nothing; a new weight for an edge
+// that exists still fits, an absent key is named first, and clear makes the
+// room free again.
+template <typename G>
+void edge_room_is_bounded(G& g) {
+  for (int key = 1; key <= 3; ++key) {
+    g.add_vertex({key, "s" + std::to_string(key)});
+  }
+  g.add_edge({2, 3}, 2.0);
+  g.add_edge({1, 2}, 1.0);
+  EXPECT_EQ(g.num_edges(), 2);
+  const snapshot before = snapshot::of(g);
+  try {
+    g.add_edge({3, 1}, 3.0);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const lines::overflow& raised) {
+    EXPECT_STREQ(raised.full_name(), "TEST.LINES.OVERFLOW");
+    const std::vector<named_place> places = places_in(raised.message());
+    ASSERT_EQ(places.size(), 2U) << raised.message();
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow()"));
+    EXPECT_EQ(enclosing_operation(places[0]), "add_edge");
+  }
+  EXPECT_FALSE(g.try_add_edge({1, 3}, 3.0));
+  EXPECT_THROW(g.add_edge({0, 3}, 3.0), lines::vertex_error);
+  EXPECT_EQ(snapshot::of(g), before);
+  EXPECT_EQ(g.num_edges(), 2);
+
+  g.add_edge({1, 2}, 5.0);
+  EXPECT_EQ(g.weight_of({1, 2}), 5.0);
+  g.clear();
+  for (int key = 3; key >= 1; --key) {
+    g.add_vertex({key, "s" + std::to_string(key)});
+  }
+  EXPECT_EQ(g.num_edges(), 0);
+  g.add_edge({3, 1}, 3.0);
+  g.add_edge({3, 2}, 4.0);
+  EXPECT_EQ(successors(g, 3), (std::vector<int>{2, 1})) << "slot order: 2 was added before 1";
+  EXPECT_EQ(successors(g, 1), std::vector<int>{}) << "no edge survives clear";
+  EXPECT_FALSE(g.try_add_edge({1, 2}, 1.0));
+}
+
+TEST(SparseGraph, EdgeRoomIsBounded) {
+  lines::sparse_graph_type at_creation{3, 2};
+  edge_room_is_bounded(at_creation);
+  const auto inside = std::make_unique<lines::inline_sparse_graph_type<3, 2>>();
+  edge_room_is_bounded(*inside);
+}
+
+// Room for n vertices and m edges costs a fixed amount per vertex plus a
+// fixed amount per edge (target, link and weight), nothing per pair.
+int same(const int& key) { return key; }
+
+TEST(SparseGraph, StorageGrowsWithVerticesPlusEdges) {
+  using sparse = korvant::graph<int, int, double, same>::sparse_graph_type;
+  // A vertex, its mark and edge flags, its first edge; an edge's target, next edge and weight.
+  constexpr std::size_t per_vertex = sizeof(int) + 1 + sizeof(std::uint32_t);
+  constexpr std::size_t per_edge = 2 * sizeof(std::uint32_t) + sizeof(double);
+  EXPECT_EQ(sparse::storage_bytes(1000, 8000) - sparse::storage_bytes(1000, 4000), 4000 * per_edge);
+  EXPECT_EQ(sparse::storage_bytes(2000, 4000) - sparse::storage_bytes(1000, 4000), 1000 * per_vertex);
+  EXPECT_LT(sparse::storage_bytes(1'000'000, 4'000'000), 1'000'000 * per_vertex + 4'000'000 * per_edge + 64);
 }
 
 TEST(GraphStore, NewAndClearedGraphsHaveNoVertex) {

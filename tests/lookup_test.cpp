@@ -180,13 +180,15 @@ void run_side_by_side() {
   }
 }
 
-// Each form of the indexed graph beside the linear one in the other form.
+// Each form of the indexed graph beside the linear one in the other form,
+// with its edges in a matrix: a sparse graph is compared with a matrix one.
 template <typename Form>
 class LookupForms : public testing::Test {};
-TYPED_TEST_SUITE(LookupForms, forms::both, forms::form_name);
+TYPED_TEST_SUITE(LookupForms, forms::graph_forms, forms::form_name);
 
 template <typename Form>
-using other_form = std::conditional_t<std::is_same_v<Form, forms::inside>, forms::at_creation, forms::inside>;
+using other_form =
+    std::conditional_t<std::is_base_of_v<forms::inside, Form>, forms::at_creation, forms::inside>;
 
 TYPED_TEST(LookupForms, IndexedAgreesWithLinear) {
   run_side_by_side<plain_linear, plain_indexed, other_form<TypeParam>, TypeParam>();

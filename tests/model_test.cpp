@@ -329,7 +329,7 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
 
 template <typename Form>
 class GraphModel : public testing::Test {};
-TYPED_TEST_SUITE(GraphModel, forms::both, forms::form_name);
+TYPED_TEST_SUITE(GraphModel, forms::graph_forms, forms::form_name);
 
 TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 5, 12}) {

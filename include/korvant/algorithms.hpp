@@ -149,7 +149,7 @@ struct search {
 
     [[no_unique_address]] detail::capacity<Extent> capacity_;
     index_array order_;          // slots in the order reached: the queue, the stack or the heap of a search
-    index_array step_;           // per slot: whether reached, where in its row, or its place in the heap
+    index_array step_;           // per slot: whether reached, its next edge, or its place in the heap
     pair_array parents_;         // per slot, in each half: the slot it was reached from, none for the start
     distance_array distances_;   // per slot, in each half: the best weight found to it
     std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or the capacity
@@ -170,7 +170,7 @@ struct search {
   // the graph's vertex_error when `from` is absent, capacity_error when the
   // graph holds more vertices than work has room for. If visit throws, the
   // search ends there and the marks are as they were. Cost: one lookup, one
-  // matrix row per visited vertex.
+  // matrix row or edge list per visited vertex.
   template <std::invocable<const key_type&> Visit>
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, Visit&& visit) {
@@ -247,9 +247,9 @@ struct search {
   }
 
   // Single-source shortest paths by weight from `from`, by Dijkstra's method
-  // over the matrix: each round settles the nearest vertex not yet settled
+  // over the graph's edges: each round settles the nearest vertex not yet settled
   // (lowest slot first among equals), kept in a heap in the workspace, and
-  // relaxes its row. The result stays in work for distance_to and route_to
+  // relaxes its edges. The result stays in work for distance_to and route_to
   // until the next shortest_paths on it succeeds. Marks: afterwards exactly
   // the reachable vertices are marked. Raises vertex_error when `from` is
   // absent, capacity_error as breadth_first, weight_error when an edge out of
@@ -257,7 +257,7 @@ struct search {
   // error (constraint_error) exactly when the shortest distance to a
   // reachable vertex lies outside the weight type's range: a longer sum out
   // of range never counts, since it cannot be the shortest. Cost: per
-  // reachable vertex, one matrix row and a heap step of log(vertices) (built
+  // reachable vertex, one matrix row or edge list and a heap step of log(vertices) (built
   // for size, a scan of the slots instead of the heap).
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
                                        workspace_of<search> auto& work) requires path_weight<weight_type> {
@@ -280,9 +280,10 @@ struct search {
     std::size_t out_of_range = 0;
     for (std::size_t settled = start;;) {
       const weight_type& base = distance(settled).load();
-      for (std::size_t to = access::next_successor(g, settled, 0); to < count;
-           to = access::next_successor(g, settled, to + 1)) {
-        const weight_type& weight = access::weight(g, settled, to);
+      for (std::size_t e = access::first_edge(g, settled); e != access::edges_end(g);
+           e = access::next_edge(g, settled, e)) {
+        const std::size_t to = access::target(g, e);
+        const weight_type& weight = access::weight(g, settled, e);
         if (weight < zero) {
           raise(weight_error());
         }
@@ -366,9 +367,10 @@ struct search {
     require_room(g, order);
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
-    // step_ is unseen, each vertex's place in its row while it is open, or
-    // `done` once it is finished; order_ is the stack of open vertices, and
-    // the working parents collect the finished ones.
+    // step_ is unseen, each vertex's next edge (a cursor of the graph's
+    // walk, always below both markers) while it is open, or `done` once it
+    // is finished; order_ is the stack of open vertices, and the working
+    // parents collect the finished ones.
     constexpr std::uint32_t done = none;
     constexpr std::uint32_t unseen = none - 1;
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -380,20 +382,21 @@ struct search {
         continue;
       }
       std::size_t depth = 0;
-      work.step_[root] = 0;
+      work.step_[root] = static_cast<std::uint32_t>(access::first_edge(g, root));
       work.order_[depth++] = static_cast<std::uint32_t>(root);
       while (depth > 0) {
         const std::size_t slot = work.order_[depth - 1];
-        const std::size_t to = access::next_successor(g, slot, work.step_[slot]);
-        if (to == count) {
+        const std::size_t e = work.step_[slot];
+        if (e == access::edges_end(g)) {
           work.step_[slot] = done;
           work.parents_[half + finished++] = static_cast<std::uint32_t>(slot);
           --depth;
           continue;
         }
-        work.step_[slot] = static_cast<std::uint32_t>(to + 1);
+        work.step_[slot] = static_cast<std::uint32_t>(access::next_edge(g, slot, e));
+        const std::size_t to = access::target(g, e);
         if (work.step_[to] == unseen) {
-          work.step_[to] = 0;
+          work.step_[to] = static_cast<std::uint32_t>(access::first_edge(g, to));
           work.order_[depth++] = static_cast<std::uint32_t>(to);
         } else if (work.step_[to] != done) {
           raise_cycle(g, to);
@@ -606,8 +609,9 @@ private:
       if (stop(slot)) {
         break;
       }
-      for (std::size_t to = access::next_successor(g, slot, 0); to < count;
-           to = access::next_successor(g, slot, to + 1)) {
+      for (std::size_t e = access::first_edge(g, slot); e != access::edges_end(g);
+           e = access::next_edge(g, slot, e)) {
+        const std::size_t to = access::target(g, e);
         if (work.step_[to] == 0) {
           work.step_[to] = 1;
           work.parents_[half + to] = static_cast<std::uint32_t>(slot);
@@ -624,7 +628,8 @@ private:
   }
 
   // Depth first from start: order_ is the stack of the vertices being
-  // explored, step_ where each has got to in its row (none while unreached).
+  // explored, step_ each one's next edge (none while unreached; a cursor is
+  // always below it).
   // The marks are set at the end from step_.
   template <typename Visit>
   static constexpr void explore_depth_first(graph_of<Graph> auto& g, workspace_of<search> auto& work,
@@ -635,20 +640,21 @@ private:
     }
     std::size_t depth = 1;
     work.order_[0] = static_cast<std::uint32_t>(start);
-    work.step_[start] = 0;
+    work.step_[start] = static_cast<std::uint32_t>(access::first_edge(g, start));
     visit(access::key(g, start));
     while (depth > 0) {
       const std::size_t slot = work.order_[depth - 1];
-      std::size_t to = access::next_successor(g, slot, work.step_[slot]);
-      while (to < count && work.step_[to] != none) {
-        to = access::next_successor(g, slot, to + 1);
+      std::size_t e = work.step_[slot];
+      while (e != access::edges_end(g) && work.step_[access::target(g, e)] != none) {
+        e = access::next_edge(g, slot, e);
       }
-      if (to == count) {
+      if (e == access::edges_end(g)) {
         --depth;
         continue;
       }
-      work.step_[slot] = static_cast<std::uint32_t>(to + 1);
-      work.step_[to] = 0;
+      const std::size_t to = access::target(g, e);
+      work.step_[slot] = static_cast<std::uint32_t>(access::next_edge(g, slot, e));
+      work.step_[to] = static_cast<std::uint32_t>(access::first_edge(g, to));
       work.order_[depth++] = static_cast<std::uint32_t>(to);
       visit(access::key(g, to));
     }

@@ -101,8 +101,9 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
   // Whether the edge from -> to and its opposite make one two-way line.
   const auto two_way = [&](std::size_t from, std::size_t to) {
     if constexpr (std::equality_comparable<typename graph::weight_type>) {
-      return links == dot_links::two_way_as_one && from != to && access::has_edge(g, to, from) &&
-             access::weight(g, from, to) == access::weight(g, to, from);
+      const auto* const back = access::find_edge(g, to, from);
+      return links == dot_links::two_way_as_one && from != to && back != nullptr &&
+             *access::find_edge(g, from, to) == *back;
     } else {
       return false;
     }
@@ -126,8 +127,9 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
     new_line(file);
   }
   for (std::size_t from = 0; from < count; ++from) {
-    for (std::size_t to = access::next_successor(g, from, 0); to < count;
-         to = access::next_successor(g, from, to + 1)) {
+    for (std::size_t e = access::first_edge(g, from); e != access::edges_end(g);
+         e = access::next_edge(g, from, e)) {
+      const std::size_t to = access::target(g, e);
       const bool one_line = two_way(from, to);
       if (one_line && to < from) {
         continue; // drawn with its opposite
@@ -137,7 +139,7 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       put(file, " -> ");
       put_name(to);
       put(file, " [label=");
-      detail::put_quoted(file, detail::weight_label(access::weight(g, from, to)).view());
+      detail::put_quoted(file, detail::weight_label(access::weight(g, from, e)).view());
       if (one_line) {
         put(file, ", dir=none");
       }

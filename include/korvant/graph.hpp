@@ -1,4 +1,4 @@
-// korvant - a directed weighted graph of bounded size, kept in an adjacency matrix
+// korvant - a directed weighted graph of bounded size: an adjacency matrix, or edge lists
 #pragma once
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
@@ -10,7 +10,8 @@
 #include <optional>
 #include <type_traits>
 
-#include <korvant/detail/edge_cell.hpp>
+#include <korvant/detail/adjacency_matrix.hpp>
+#include <korvant/detail/edge_lists.hpp>
 #include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -72,40 +73,51 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
 } // namespace detail
 
 namespace detail {
-// Built for size (-Os), the graph's loops over slots and rows take one at a
-// time: the four-at-a-time rounds that save time cost code.
-#if defined(__OPTIMIZE_SIZE__)
-inline constexpr bool compact_code = true;
-#else
-inline constexpr bool compact_code = false;
-#endif
-
-// Cells from one row of an adjacency matrix to the next: the capacity, and a
-// cache line more where a row would span a multiple of eight lines. Rows a
-// power of two apart fall into the same few cache sets, and walking a column
-// (as add_vertex does) would then miss at every cell.
-constexpr std::size_t matrix_row_stride(std::size_t max_vertices, std::size_t cell_bytes) noexcept {
-  constexpr std::size_t line = 64;
-  // Wrapped round or not, the product is right modulo 8 lines.
-  const bool aliasing =
-      max_vertices >= line && (max_vertices * cell_bytes) % (8 * line) == 0 && cell_bytes <= line;
-  return aliasing ? max_vertices + line / cell_bytes : max_vertices;
-}
-
-// The cells of the matrix, refused as an array too big when they cannot be counted.
-constexpr std::size_t matrix_cells(std::size_t max_vertices, std::size_t cell_bytes) {
-  const std::size_t stride = matrix_row_stride(max_vertices, cell_bytes);
-  if (max_vertices != 0 && stride > SIZE_MAX / max_vertices) {
-    raise_bad_array_length();
-  }
-  return max_vertices * stride;
-}
-
 // What the searches of algorithms.hpp read of a graph beyond its operations:
 // slots, cells and marks by slot number.
 template <typename Graph>
 struct graph_access;
 } // namespace detail
+
+// How a graph keeps its edges, chosen at instantiation.
+//
+// matrix_storage, the default: a cell for every pair of vertices, so room for
+// n vertices takes n² cells whatever the edges. Finding or defining an edge
+// costs one cell; listing a vertex's successors reads its whole row.
+struct matrix_storage {};
+
+// sparse_storage: one list of edges per vertex, with room for MaxEdges edges
+// in all (dynamic_extent: a count given at creation), so storage grows with
+// vertices plus edges. Finding or defining an edge walks its source's list,
+// O(the source's degree); listing successors costs their number. Defining a
+// new edge when every edge's room is in use is an overflow.
+template <std::size_t MaxEdges = dynamic_extent>
+struct sparse_storage {};
+
+namespace detail {
+template <typename Storage>
+struct storage_traits {
+  static constexpr bool valid = false;
+};
+template <>
+struct storage_traits<matrix_storage> {
+  static constexpr bool valid = true;
+  static constexpr bool sparse = false;
+  template <typename Weight, std::size_t Extent>
+  using edges = adjacency_matrix<Weight, Extent>;
+};
+template <std::size_t MaxEdges>
+struct storage_traits<sparse_storage<MaxEdges>> {
+  static constexpr bool valid = true;
+  static constexpr bool sparse = true;
+  template <typename Weight, std::size_t Extent>
+  using edges = edge_lists<Weight, Extent, MaxEdges>;
+};
+} // namespace detail
+
+// matrix_storage, or sparse_storage<MaxEdges>.
+template <typename Storage>
+concept graph_storage = detail::storage_traits<Storage>::valid;
 
 // What try_add_vertex did: added the vertex, or why not (the cause that
 // add_vertex raises for). True only when added, so it reads as a bool too.
@@ -128,6 +140,7 @@ concept lookup_for = detail::lookup_traits<Lookup, Key>::valid;
 //   using lines = korvant::graph<station, int, double, id_of, korvant::instance{"APP.LINES"}>;
 //   lines::graph_type network{100};           // capacity at creation
 //   lines::inline_graph_type<100> fixed;      // capacity fixed, storage inside
+//   lines::sparse_graph_type roads{100'000, 400'000, resource}; // edge lists
 //
 // Lookup chooses how a key is found (linear_lookup by default; see above).
 // graph_type takes its storage from a memory resource; with
@@ -158,26 +171,32 @@ struct graph {
   using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
   // weight_of an edge that is not defined.
   using edge_error = instance_error<Site, "EDGE_ERROR", graph>;
-  // add_vertex of a new key when every slot is in use.
+  // add_vertex of a new key when every slot is in use; with sparse storage,
+  // also add_edge of a new edge when every edge's room is in use.
   using overflow = instance_error<Site, "OVERFLOW", graph>;
 
   // The graph with a capacity given at creation: the polymorphic class, with
   // the graph's operations as its virtual operations (detail/resource_graph.hpp).
   class graph_type;
 
-  // The graph itself, for either extent: room for Extent vertices inside the
-  // object, or (dynamic_extent) a capacity given at creation and storage from
-  // a memory resource. Room for the capacity's vertices and its square of
-  // edge cells (a row one cache line longer where its bytes are a multiple of
-  // eight lines; and, with indexed_lookup, their keys and a table of twice as
-  // many entries), never resized. Neither copied nor moved. Usable in
-  // constant expressions where its types and KeyOf (and Hash) are, and, with
-  // storage inside, a constinit graph needs no constructor at start-up.
-  template <std::size_t Extent>
+  // The graph itself, for either extent and either storage: room for Extent
+  // vertices inside the object, or (dynamic_extent) a capacity given at
+  // creation and storage from a memory resource. Room for the capacity's
+  // vertices (and, with indexed_lookup, their keys and a table of twice as
+  // many entries) and, with matrix_storage, its square of edge cells (a row
+  // one cache line longer where its bytes are a multiple of eight lines);
+  // with sparse_storage, room for max_edges edges. Never resized. Neither
+  // copied nor moved. Usable in constant expressions where its types and
+  // KeyOf (and Hash) are, and, with storage inside, a constinit graph needs
+  // no constructor at start-up.
+  template <std::size_t Extent, graph_storage Storage = matrix_storage>
   class basic_graph_type {
+    static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
+
   public:
     // The instance this class belongs to, for functions over any graph.
     using unit_type = graph;
+    using storage_type = Storage;
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
@@ -186,11 +205,23 @@ struct graph {
     // Storage taken here from resource. A max_vertices below 1 is a
     // constraint_error at the caller's place.
     template <typename Resource>
-    requires(Extent == dynamic_extent) basic_graph_type(positive max_vertices, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())}, row_stride_{row_stride(
-                                                                             max_vertices_.value)},
+    requires(Extent == dynamic_extent && !sparse) basic_graph_type(positive max_vertices, Resource* resource)
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
           vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          edges_(cell_count(max_vertices_.value), resource), index_(max_vertices_.value, resource) {}
+          edges_(max_vertices_.value, resource), index_(max_vertices_.value, resource) {}
+
+    // Room for max_vertices vertices and max_edges edges, taken here from
+    // resource (by default, the default memory resource). A count below 1 is
+    // a constraint_error at the caller's place.
+    template <typename Resource>
+    requires(Extent == dynamic_extent && sparse)
+        basic_graph_type(positive max_vertices, positive max_edges, Resource* resource)
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
+          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
+          edges_(max_vertices_.value, static_cast<std::size_t>(max_edges.value()), resource),
+          index_(max_vertices_.value, resource) {}
+    basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
+        : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
 
     basic_graph_type(const basic_graph_type&) = delete;
     basic_graph_type& operator=(const basic_graph_type&) = delete;
@@ -202,6 +233,7 @@ struct graph {
     // until add_vertex fills the slot again and resets its row and column.
     constexpr void clear() noexcept {
       num_vertices_ = 0;
+      edges_.clear();
       if constexpr (indexed) {
         index_.clear();
       }
@@ -210,8 +242,8 @@ struct graph {
     // Stores a copy of vertex in the next free slot, unmarked and with no edge.
     // Raises vertex_error when its key is present (even on a full graph), else
     // overflow when every slot is in use. Cost: one KeyOf call, one key lookup,
-    // and where the slot's vertex before the last clear had edges out or in,
-    // num_vertices cell resets for each.
+    // and in a matrix, where the slot's vertex before the last clear had edges
+    // out or in, num_vertices cell resets for each.
     constexpr void add_vertex(const Vertex& vertex) {
       const computed_key key = key_of(vertex);
       const found at = find(key);
@@ -226,10 +258,17 @@ struct graph {
 
     // Defines the directed edge from edge.from to edge.to with weight, or
     // gives an existing one the new weight. Raises vertex_error when either
-    // key is absent; nothing is set then. Cost: two key lookups.
+    // key is absent, else (sparse storage) overflow when the edge is new and
+    // every edge's room is in use; nothing is set then. Cost: two key
+    // lookups, and with sparse storage a walk over the source's edges.
     constexpr void add_edge(const edge_type& edge, const Weight& weight) {
-      if (!try_add_edge(edge, weight)) {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present) {
         raise(vertex_error());
+      }
+      if (!define_edge(from.slot, to.slot, weight)) {
+        raise(overflow());
       }
     }
 
@@ -242,26 +281,27 @@ struct graph {
     }
 
     // The weight of the edge. Raises vertex_error when either key is absent,
-    // else edge_error when no such edge is defined. Cost: two key lookups.
+    // else edge_error when no such edge is defined. Cost: two key lookups,
+    // and with sparse storage a walk over the source's edges.
     [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
       if (!from.present || !to.present) {
         raise(vertex_error());
       }
-      const edge_rec& cell_found = cell(from.slot, to.slot);
-      if (!cell_found.defined()) {
+      const Weight* const weight = edges_.find(from.slot, to.slot);
+      if (weight == nullptr) {
         raise(edge_error());
       }
-      return cell_found.weight();
+      return *weight;
     }
 
     // Empties adj_keys, then enqueues the keys of the vertices that key has an
     // edge to, in slot order (the order in which they were added). Raises
     // vertex_error when key is absent, leaving adj_keys untouched; passes on
     // key_queue::overflow when adj_keys fills, holding the first keys listed.
-    // Cost: one lookup, one pass over a matrix row, and with linear_lookup
-    // one KeyOf call per successor.
+    // Cost: one lookup, one pass over a matrix row or over the vertex's edge
+    // list, and with linear_lookup one KeyOf call per successor.
     template <queue_of<key_queue> KeyQueue>
     constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
       const found from = find(key);
@@ -269,9 +309,8 @@ struct graph {
         raise(vertex_error());
       }
       adj_keys.clear();
-      for (std::size_t to = next_successor(from.slot, 0); to < held();
-           to = next_successor(from.slot, to + 1)) {
-        adj_keys.enqueue(key_at(to));
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        adj_keys.enqueue(key_at(edges_.target(e)));
       }
     }
 
@@ -308,7 +347,7 @@ struct graph {
     [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
-      return from.present && to.present && cell(from.slot, to.slot).defined();
+      return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
     }
 
     // add_vertex, and nothing changed where it raises: the result is false
@@ -326,17 +365,12 @@ struct graph {
       return {add_vertex_status::added};
     }
 
-    // add_edge, false and nothing set where it raises.
+    // add_edge, false and nothing set where it raises: a key absent, or no
+    // room for a new edge.
     [[nodiscard]] constexpr bool try_add_edge(const edge_type& edge, const Weight& weight) {
       const found from = find(edge.from);
       const found to = find(edge.to);
-      if (!from.present || !to.present) {
-        return false;
-      }
-      cell(from.slot, to.slot).define(weight);
-      states_[from.slot] |= out_edges_bit;
-      states_[to.slot] |= in_edges_bit;
-      return true;
+      return from.present && to.present && define_edge(from.slot, to.slot, weight);
     }
 
     // retrieve, false and vertex untouched where it raises.
@@ -353,10 +387,11 @@ struct graph {
     [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
       const found from = find(edge.from);
       const found to = find(edge.to);
-      if (!from.present || !to.present || !cell(from.slot, to.slot).defined()) {
+      const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
+      if (weight == nullptr) {
         return std::nullopt;
       }
-      return cell(from.slot, to.slot).weight();
+      return *weight;
     }
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
@@ -368,9 +403,8 @@ struct graph {
         return false;
       }
       adj_keys.clear();
-      for (std::size_t to = next_successor(from.slot, 0); to < held();
-           to = next_successor(from.slot, to + 1)) {
-        if (!adj_keys.try_enqueue(key_at(to))) {
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
           return false;
         }
       }
@@ -399,6 +433,27 @@ struct graph {
     [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
       return static_cast<std::int32_t>(max_vertices_.value);
     }
+    // Room for edges in all, and the edges defined (sparse storage).
+    [[nodiscard]] constexpr std::int32_t max_edges() const noexcept requires sparse {
+      return static_cast<std::int32_t>(edges_.max_edges());
+    }
+    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept requires sparse {
+      return static_cast<std::int32_t>(edges_.size());
+    }
+
+    // Bytes that a graph of this many vertices (and edges) takes from its
+    // memory resource, alignment included: a buffer this big is enough. A
+    // count whose storage cannot be counted is refused as the constructor
+    // refuses it.
+    static constexpr std::size_t storage_bytes(std::size_t max_vertices) requires(Extent == dynamic_extent &&
+                                                                                  !sparse) {
+      return detail::total_bytes(vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices));
+    }
+    static constexpr std::size_t storage_bytes(std::size_t max_vertices,
+                                               std::size_t max_edges) requires(Extent == dynamic_extent &&
+                                                                               sparse) {
+      return detail::total_bytes(vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices, max_edges));
+    }
 
   private:
     friend struct detail::graph_access<graph>;
@@ -407,7 +462,6 @@ struct graph {
 
     friend class graph_type;
 
-    using edge_rec = detail::edge_cell<Weight>;
     using vertex_array = detail::array_for<detail::slot<Vertex>, Extent>;
     // A vertex's mark, and whether its row and its column may hold edges:
     // a slot filled again resets only what its previous vertex used.
@@ -415,9 +469,7 @@ struct graph {
     static constexpr std::uint8_t marked_bit = 1;
     static constexpr std::uint8_t out_edges_bit = 2;
     static constexpr std::uint8_t in_edges_bit = 4;
-    static constexpr std::size_t cell_extent =
-        Extent == dynamic_extent ? dynamic_extent : detail::matrix_cells(Extent, sizeof(edge_rec));
-    using matrix_type = detail::array_for<edge_rec, cell_extent>;
+    using edge_store = typename detail::storage_traits<Storage>::template edges<Weight, Extent>;
 
     // The linear lookup keeps nothing; this stands in for its index.
     struct no_index {
@@ -460,24 +512,37 @@ struct graph {
       }
       num_vertices_ = slot + 1;
       // A slot filled again after clear must not inherit the edges of its
-      // previous vertex: reset its row if that vertex had edges out, its
-      // column if it had edges in, its own cell included. Every edge cell
-      // left defined lies in the row of one slot and the column of another
-      // whose flags both say so, and the later of the two to be filled again
-      // resets it; a slot never filled, or whose vertex had no edge, costs
-      // nothing.
+      // previous vertex; the flags say where that vertex had edges.
       const std::uint8_t previous = states_[slot];
-      if ((previous & out_edges_bit) != 0) {
-        for (std::size_t other = 0; other < held(); ++other) {
-          cell(slot, other).undefine();
-        }
-      }
-      if ((previous & in_edges_bit) != 0) {
-        for (std::size_t other = 0; other < held(); ++other) {
-          cell(other, slot).undefine();
-        }
-      }
+      edges_.reuse(slot, held(), (previous & out_edges_bit) != 0, (previous & in_edges_bit) != 0);
       states_[slot] = 0;
+    }
+
+    // Defines the edge between two slots in use, or gives it weight; false
+    // and nothing changed when there is no room for it.
+    constexpr bool define_edge(std::size_t from, std::size_t to, const Weight& weight) {
+      if (!edges_.define(from, to, weight)) {
+        return false;
+      }
+      states_[from] |= out_edges_bit;
+      states_[to] |= in_edges_bit;
+      return true;
+    }
+
+    // The one walk over a slot's edges that listing successors, every search
+    // and the picture take: first_edge, then next_edge until edges_end; an
+    // edge's target and weight are read at its cursor.
+    [[nodiscard]] constexpr std::size_t first_edge(std::size_t from) const noexcept {
+      return edges_.first(from, held());
+    }
+    [[nodiscard]] constexpr std::size_t next_edge(std::size_t from, std::size_t cursor) const noexcept {
+      return edges_.next(from, cursor, held());
+    }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(held()); }
+
+    static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
+      return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
+                                 index_type::bytes_for(max_vertices));
     }
 
     // A key as the graph hands it on: a reference where one is to be had (the
@@ -512,13 +577,6 @@ struct graph {
       return num_vertices_;
     }
 
-    static constexpr std::size_t row_stride(std::size_t max_vertices) noexcept {
-      return detail::matrix_row_stride(max_vertices, sizeof(edge_rec));
-    }
-    static constexpr std::size_t cell_count(std::size_t max_vertices) {
-      return detail::matrix_cells(max_vertices, sizeof(edge_rec));
-    }
-
     // The lowest slot whose vertex has key, or num_vertices_ when none has.
     // Calls KeyOf once for each slot it examines, in slot order. Every
     // operation with a key starts here, so the scan goes four slots a round,
@@ -546,47 +604,25 @@ struct graph {
       return slot;
     }
 
-    // The first slot at or after `to` that `from` has an edge to, or
-    // num_vertices_ when there is none: the one walk over successors that
-    // listing them and every search take. Most cells of a row are empty, so
-    // unless built for size it tests four a round.
-    [[nodiscard]] constexpr std::size_t next_successor(std::size_t from, std::size_t to) const noexcept {
-      const edge_rec* const row = &cell(from, 0);
-      if constexpr (!detail::compact_code) {
-        while (to + 4 <= held() && !(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() ||
-                                     row[to + 3].defined())) {
-          to += 4;
-        }
-      }
-      while (to < held() && !row[to].defined()) {
-        ++to;
-      }
-      return to;
-    }
-
-    constexpr edge_rec& cell(std::size_t row, std::size_t column) noexcept {
-      return edges_[row * row_stride_.value + column];
-    }
-    constexpr const edge_rec& cell(std::size_t row, std::size_t column) const noexcept {
-      return edges_[row * row_stride_.value + column];
-    }
-
     // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the
     // vertices in the order they were added.
     [[no_unique_address]] detail::capacity<Extent> max_vertices_;
-    [[no_unique_address]] detail::capacity<
-        Extent == dynamic_extent ? dynamic_extent : detail::matrix_row_stride(Extent, sizeof(edge_rec))>
-        row_stride_;
     std::size_t num_vertices_ = 0;
     vertex_array vertices_;
     state_array states_;
-    matrix_type edges_;
+    edge_store edges_;
     [[no_unique_address]] index_type index_;
   };
 
   // Room for Capacity vertices inside the object.
   template <std::size_t Capacity>
   using inline_graph_type = basic_graph_type<Capacity>;
+
+  // Edge lists: room for a number of vertices and of edges given at
+  // creation, from a memory resource; or both inside the object.
+  using sparse_graph_type = basic_graph_type<dynamic_extent, sparse_storage<>>;
+  template <std::size_t MaxVertices, std::size_t MaxEdges>
+  using inline_sparse_graph_type = basic_graph_type<MaxVertices, sparse_storage<MaxEdges>>;
 };
 
 // G is a graph of the instance Graph, in either form.

@@ -15,13 +15,13 @@ template <typename Graph>
 struct graph_access {
   using key_type = typename Graph::key_type;
 
-  // The one implementation behind a graph of either form.
-  template <std::size_t Extent>
-  static constexpr auto& store(const typename Graph::template basic_graph_type<Extent>& g) noexcept {
+  // The one implementation behind a graph of any form.
+  template <std::size_t Extent, typename Storage>
+  static constexpr auto& store(const typename Graph::template basic_graph_type<Extent, Storage>& g) noexcept {
     return g;
   }
-  template <std::size_t Extent>
-  static constexpr auto& store(typename Graph::template basic_graph_type<Extent>& g) noexcept {
+  template <std::size_t Extent, typename Storage>
+  static constexpr auto& store(typename Graph::template basic_graph_type<Extent, Storage>& g) noexcept {
     return g;
   }
   template <typename G>
@@ -41,19 +41,36 @@ struct graph_access {
     const auto at = store(g).find(key);
     return at.present ? at.slot : store(g).held();
   }
-  // The first successor of from at or after slot to, or count(g).
+  // The walk over the edges out of slot from, in slot order of their
+  // targets: first_edge, then next_edge until edges_end. A cursor, the end
+  // included, lies below 0x80000000, so that a search may keep one in its
+  // workspace beside markers of its own.
   template <typename G>
-  static constexpr std::size_t next_successor(const G& g, std::size_t from, std::size_t to) noexcept {
-    return store(g).next_successor(from, to);
+  static constexpr std::size_t first_edge(const G& g, std::size_t from) noexcept {
+    return store(g).first_edge(from);
   }
   template <typename G>
-  static constexpr bool has_edge(const G& g, std::size_t from, std::size_t to) noexcept {
-    return store(g).cell(from, to).defined();
+  static constexpr std::size_t next_edge(const G& g, std::size_t from, std::size_t cursor) noexcept {
+    return store(g).next_edge(from, cursor);
+  }
+  template <typename G>
+  static constexpr std::size_t edges_end(const G& g) noexcept {
+    return store(g).edges_end();
+  }
+  template <typename G>
+  static constexpr std::size_t target(const G& g, std::size_t cursor) noexcept {
+    return store(g).edges_.target(cursor);
   }
   template <typename G>
   static constexpr const typename Graph::weight_type& weight(const G& g, std::size_t from,
-                                                             std::size_t to) noexcept {
-    return store(g).cell(from, to).weight();
+                                                             std::size_t cursor) noexcept {
+    return store(g).edges_.weight(from, cursor);
+  }
+  // The weight of the edge between two slots, or null.
+  template <typename G>
+  static constexpr const typename Graph::weight_type* find_edge(const G& g, std::size_t from,
+                                                                std::size_t to) noexcept {
+    return store(g).edges_.find(from, to);
   }
   // A reference where the graph keeps the key or its KeyOf gives one, else
   // the key computed: keys whose copy allocates are not copied here.

@@ -85,11 +85,7 @@ public:
   // resource, alignment included: a buffer this big is enough. A count whose
   // matrix cannot be sized is refused as the constructor refuses it.
   static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
-    using store = basic_graph_type<dynamic_extent>;
-    return detail::total_bytes(store::vertex_array::bytes_for(max_vertices),
-                               store::state_array::bytes_for(max_vertices),
-                               store::matrix_type::bytes_for(store::cell_count(max_vertices)),
-                               store::index_type::bytes_for(max_vertices));
+    return basic_graph_type<dynamic_extent>::storage_bytes(max_vertices);
   }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <utility> // std::move
 
 namespace korvant::detail {
 
@@ -15,6 +16,7 @@ template <typename T,
 class slot {
 public:
   constexpr void store(const T& value) { value_ = value; }
+  constexpr void store_moved(T&& value) { value_ = std::move(value); }
   [[nodiscard]] constexpr const T& load() const noexcept { return value_; }
 
 private:
@@ -25,6 +27,7 @@ template <typename T>
 class slot<T, false> {
 public:
   constexpr void store(const T& value) { value_ = value; }
+  constexpr void store_moved(T&& value) { value_ = std::move(value); }
   [[nodiscard]] constexpr const T& load() const noexcept { return *value_; }
 
 private:

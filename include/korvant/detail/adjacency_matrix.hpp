@@ -1,0 +1,154 @@
+// korvant - a graph's edges as an adjacency matrix: a cell for every pair of slots
+#pragma once
+
+#include <cstddef> // std::size_t
+#include <cstdint> // SIZE_MAX
+
+#include <korvant/detail/edge_cell.hpp>
+#include <korvant/detail/storage.hpp>
+#include <korvant/error.hpp> // detail::raise_bad_array_length
+
+namespace korvant::detail {
+
+// Built for size (-Os), the graph's loops over slots and rows take one at a
+// time: the four-at-a-time rounds that save time cost code.
+#if defined(__OPTIMIZE_SIZE__)
+inline constexpr bool compact_code = true;
+#else
+inline constexpr bool compact_code = false;
+#endif
+
+// Cells from one row of an adjacency matrix to the next: the capacity, and a
+// cache line more where a row would span a multiple of eight lines. Rows a
+// power of two apart fall into the same few cache sets, and walking a column
+// (as a slot filled again does) would then miss at every cell.
+constexpr std::size_t matrix_row_stride(std::size_t max_vertices, std::size_t cell_bytes) noexcept {
+  constexpr std::size_t line = 64;
+  // Wrapped round or not, the product is right modulo 8 lines.
+  const bool aliasing =
+      max_vertices >= line && (max_vertices * cell_bytes) % (8 * line) == 0 && cell_bytes <= line;
+  return aliasing ? max_vertices + line / cell_bytes : max_vertices;
+}
+
+// The cells of the matrix, refused as an array too big when they cannot be counted.
+constexpr std::size_t matrix_cells(std::size_t max_vertices, std::size_t cell_bytes) {
+  const std::size_t stride = matrix_row_stride(max_vertices, cell_bytes);
+  if (max_vertices != 0 && stride > SIZE_MAX / max_vertices) {
+    raise_bad_array_length();
+  }
+  return max_vertices * stride;
+}
+
+// The edges among up to Extent slots (or a count given at creation) as a
+// matrix of cells, row by source and column by target. Every edge has room
+// already, so defining one never runs out; a walk over a source's edges reads
+// its whole row, and gives them in slot order. An edge's place in the walk
+// (its cursor) is its target's slot; count, the number of slots in use, ends
+// the walk.
+template <typename Weight, std::size_t Extent>
+class adjacency_matrix {
+  using cell_type = edge_cell<Weight>;
+  static constexpr std::size_t stride_extent =
+      Extent == dynamic_extent ? dynamic_extent : matrix_row_stride(Extent, sizeof(cell_type));
+  static constexpr std::size_t cell_extent =
+      Extent == dynamic_extent ? dynamic_extent : matrix_cells(Extent, sizeof(cell_type));
+  using cell_array = array_for<cell_type, cell_extent>;
+
+public:
+  constexpr adjacency_matrix() noexcept requires(Extent != dynamic_extent) = default;
+
+  template <typename Resource>
+  requires(Extent == dynamic_extent) adjacency_matrix(std::size_t max_vertices, Resource* resource)
+      : row_stride_{matrix_row_stride(max_vertices, sizeof(cell_type))},
+        cells_(matrix_cells(max_vertices, sizeof(cell_type)), resource) {}
+
+  adjacency_matrix(const adjacency_matrix&) = delete;
+  adjacency_matrix& operator=(const adjacency_matrix&) = delete;
+  adjacency_matrix(adjacency_matrix&&) = delete;
+  adjacency_matrix& operator=(adjacency_matrix&&) = delete;
+  ~adjacency_matrix() = default;
+
+  static constexpr std::size_t bytes_for(std::size_t max_vertices) requires(Extent == dynamic_extent) {
+    return cell_array::bytes_for(matrix_cells(max_vertices, sizeof(cell_type)));
+  }
+
+  // The weight of the edge from -> to, or null.
+  [[nodiscard]] constexpr const Weight* find(std::size_t from, std::size_t to) const noexcept {
+    const cell_type& at = cell(from, to);
+    return at.defined() ? &at.weight() : nullptr;
+  }
+
+  // Defines the edge from -> to with weight, or gives it weight; never out
+  // of room. A throwing copy of weight leaves the cell as edge_cell says.
+  [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
+    cell(from, to).define(weight);
+    return true;
+  }
+
+  // Forgets every edge. The cells keep their contents: reuse() resets those
+  // of a slot filled again.
+  constexpr void clear() noexcept {}
+
+  // Slot has been filled again, count slots now in use: its row is reset if
+  // its previous vertex had edges out, its column if it had edges in. Every
+  // cell left defined lies in the row of one slot and the column of another
+  // whose flags both say so, and the later of the two to be filled again
+  // resets it; a slot never filled, or whose vertex had no edge, costs nothing.
+  constexpr void reuse(std::size_t slot, std::size_t count, bool had_out, bool had_in) noexcept {
+    if (had_out) {
+      for (std::size_t other = 0; other < count; ++other) {
+        cell(slot, other).undefine();
+      }
+    }
+    if (had_in) {
+      for (std::size_t other = 0; other < count; ++other) {
+        cell(other, slot).undefine();
+      }
+    }
+  }
+
+  // The walk over from's edges: first, then next until end.
+  [[nodiscard]] constexpr std::size_t first(std::size_t from, std::size_t count) const noexcept {
+    return next_defined(from, 0, count);
+  }
+  [[nodiscard]] constexpr std::size_t next(std::size_t from, std::size_t cursor,
+                                           std::size_t count) const noexcept {
+    return next_defined(from, cursor + 1, count);
+  }
+  [[nodiscard]] static constexpr std::size_t end(std::size_t count) noexcept { return count; }
+  [[nodiscard]] static constexpr std::size_t target(std::size_t cursor) noexcept { return cursor; }
+  [[nodiscard]] constexpr const Weight& weight(std::size_t from, std::size_t cursor) const noexcept {
+    return cell(from, cursor).weight();
+  }
+
+private:
+  // The first slot at or after `to` that `from` has an edge to, or count.
+  // Most cells of a row are empty, so unless built for size it tests four a
+  // round.
+  [[nodiscard]] constexpr std::size_t next_defined(std::size_t from, std::size_t to,
+                                                   std::size_t count) const noexcept {
+    const cell_type* const row = &cell(from, 0);
+    if constexpr (!compact_code) {
+      while (to + 4 <= count && !(row[to].defined() || row[to + 1].defined() || row[to + 2].defined() ||
+                                  row[to + 3].defined())) {
+        to += 4;
+      }
+    }
+    while (to < count && !row[to].defined()) {
+      ++to;
+    }
+    return to;
+  }
+
+  constexpr cell_type& cell(std::size_t row, std::size_t column) noexcept {
+    return cells_[row * row_stride_.value + column];
+  }
+  constexpr const cell_type& cell(std::size_t row, std::size_t column) const noexcept {
+    return cells_[row * row_stride_.value + column];
+  }
+
+  [[no_unique_address]] capacity<stride_extent> row_stride_;
+  cell_array cells_;
+};
+
+} // namespace korvant::detail
