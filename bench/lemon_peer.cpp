@@ -1,0 +1,110 @@
+// Compiled as C++17: see lemon_peer.hpp.
+#include "lemon_peer.hpp"
+
+#include <lemon/bfs.h>
+#include <lemon/dijkstra.h>
+#include <lemon/list_graph.h>
+#include <lemon/static_graph.h>
+
+#include <utility>
+#include <vector>
+
+namespace peer {
+namespace {
+
+template <typename Digraph>
+struct searches {
+  using weights = typename Digraph::template ArcMap<int>;
+  const Digraph& g;
+  lemon::Bfs<Digraph> bfs_run;
+  lemon::Dijkstra<Digraph, weights> dijkstra_run;
+  searches(const Digraph& graph, const weights& w) : g(graph), bfs_run(graph), dijkstra_run(graph, w) {}
+  long long bfs() {
+    bfs_run.run(g.nodeFromId(0));
+    long long sum = 0;
+    for (typename Digraph::NodeIt v(g); v != lemon::INVALID; ++v) {
+      sum += bfs_run.reached(v) ? g.id(v) : 0;
+    }
+    return sum;
+  }
+  long long dijkstra(int last) {
+    dijkstra_run.run(g.nodeFromId(0));
+    const auto target = g.nodeFromId(last);
+    return dijkstra_run.reached(target) ? dijkstra_run.dist(target) : -1;
+  }
+};
+
+} // namespace
+
+struct lemon_graph::impl {
+  explicit impl(kind made) : k(made) {}
+  kind k;
+  lemon::StaticDigraph fixed;
+  lemon::StaticDigraph::ArcMap<int> fixed_weight{fixed};
+  lemon::ListDigraph listed;
+  lemon::ListDigraph::ArcMap<int> listed_weight{listed};
+  std::unique_ptr<searches<lemon::StaticDigraph>> fixed_searches;
+  std::unique_ptr<searches<lemon::ListDigraph>> listed_searches;
+};
+
+lemon_graph::lemon_graph(kind k, int vertices, const edge* edges, std::size_t count)
+    : impl_(std::make_unique<impl>(k)) {
+  if (k == kind::static_digraph) {
+    std::vector<std::pair<int, int>> arcs;
+    arcs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      arcs.emplace_back(edges[i].from, edges[i].to);
+    }
+    impl_->fixed.build(vertices, arcs.begin(), arcs.end());
+    for (std::size_t i = 0; i < count; ++i) {
+      impl_->fixed_weight[impl_->fixed.arc(static_cast<int>(i))] = edges[i].weight;
+    }
+  } else {
+    lemon::ListDigraph& g = impl_->listed;
+    g.reserveNode(vertices);
+    g.reserveArc(static_cast<int>(count));
+    std::vector<lemon::ListDigraph::Node> nodes;
+    nodes.reserve(static_cast<std::size_t>(vertices));
+    for (int v = 0; v < vertices; ++v) {
+      nodes.push_back(g.addNode());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      impl_->listed_weight[g.addArc(nodes[static_cast<std::size_t>(edges[i].from)],
+                                    nodes[static_cast<std::size_t>(edges[i].to)])] = edges[i].weight;
+    }
+  }
+}
+lemon_graph::lemon_graph(lemon_graph&&) noexcept = default;
+lemon_graph::~lemon_graph() = default;
+
+long long lemon_graph::bfs() {
+  if (impl_->k == kind::static_digraph) {
+    if (!impl_->fixed_searches) {
+      impl_->fixed_searches =
+          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
+    }
+    return impl_->fixed_searches->bfs();
+  }
+  if (!impl_->listed_searches) {
+    impl_->listed_searches =
+        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
+  }
+  return impl_->listed_searches->bfs();
+}
+
+long long lemon_graph::dijkstra(int last) {
+  if (impl_->k == kind::static_digraph) {
+    if (!impl_->fixed_searches) {
+      impl_->fixed_searches =
+          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
+    }
+    return impl_->fixed_searches->dijkstra(last);
+  }
+  if (!impl_->listed_searches) {
+    impl_->listed_searches =
+        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
+  }
+  return impl_->listed_searches->dijkstra(last);
+}
+
+} // namespace peer

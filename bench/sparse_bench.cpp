@@ -1,0 +1,378 @@
+// The graph with its edges in lists against the sparse graphs of Boost.Graph
+// (compressed_sparse_row_graph, adjacency_list) and LEMON (StaticDigraph,
+// ListDigraph), on road-like grids and random graphs: building a graph from
+// its edge list, breadth-first search and shortest paths from one vertex, and
+// the bytes each keeps. Every benchmark counts the allocations an iteration
+// makes and the bytes the graph holds; bench/sparse_run tabulates them.
+#include <korvant/algorithms.hpp>
+#include <korvant/graph.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include "lemon_peer.hpp"
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/breadth_first_search.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h> // malloc_usable_size
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// Allocations, and bytes held as the C library counts them (a block's usable
+// size, the same measure for every graph).
+std::size_t allocations = 0;
+std::size_t bytes_held = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    bytes_held += malloc_usable_size(memory);
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  bytes_held -= malloc_usable_size(memory);
+  std::free(memory);
+}
+// The default memory resource asks for its blocks with their alignment.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  ++allocations;
+  if (void* memory = std::aligned_alloc(static_cast<std::size_t>(alignment),
+                                        (size + static_cast<std::size_t>(alignment) - 1) &
+                                            ~(static_cast<std::size_t>(alignment) - 1))) {
+    bytes_held += malloc_usable_size(memory);
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept { operator delete(memory); }
+void operator delete(void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  operator delete(memory);
+}
+void operator delete(void* memory, std::size_t /*size*/) noexcept { operator delete(memory); }
+
+namespace {
+
+// A junction is known by its number; the graph finds it through its index.
+int same(const int& key) { return key; }
+using network =
+    korvant::graph<int, int, int, same, korvant::instance::anonymous("ROADS"), korvant::indexed_lookup<>>;
+using searches = korvant::search<network>;
+
+using edge = peer::edge;
+
+// The edges, by source and then target, as a file of a network would list them.
+struct workload {
+  int vertices;
+  std::vector<edge> edges;
+};
+
+// A square grid of 2^bits junctions, each linked both ways to its four
+// neighbours (fewer at the border), weights 1 .. 100.
+workload grid(int bits) {
+  const int side = 1 << (bits / 2);
+  std::mt19937 random{7};
+  workload w{side * side, {}};
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const int at = row * side + column;
+      const auto link = [&](int to) { w.edges.push_back({at, to, 1 + static_cast<int>(random() % 100)}); };
+      if (row > 0) {
+        link(at - side);
+      }
+      if (column > 0) {
+        link(at - 1);
+      }
+      if (column + 1 < side) {
+        link(at + 1);
+      }
+      if (row + 1 < side) {
+        link(at + side);
+      }
+    }
+  }
+  return w;
+}
+
+// 2^bits vertices, eight edges out of each to random targets (distinct).
+workload random_graph(int bits) {
+  const int n = 1 << bits;
+  std::mt19937 random{11};
+  workload w{n, {}};
+  std::vector<int> targets;
+  for (int from = 0; from < n; ++from) {
+    targets.clear();
+    while (targets.size() < 8) {
+      const int to = static_cast<int>(random() % static_cast<unsigned>(n));
+      if (std::find(targets.begin(), targets.end(), to) == targets.end()) {
+        targets.push_back(to);
+      }
+    }
+    std::sort(targets.begin(), targets.end());
+    for (const int to : targets) {
+      w.edges.push_back({from, to, 1 + static_cast<int>(random() % 100)});
+    }
+  }
+  return w;
+}
+
+// Workloads are made once: the grid and random graph of each size.
+const workload& load(int kind, int bits) {
+  static std::unique_ptr<workload> made[2][21];
+  auto& slot = made[kind][bits];
+  if (!slot) {
+    slot = std::make_unique<workload>(kind == 0 ? grid(bits) : random_graph(bits));
+  }
+  return *slot;
+}
+
+// --- korvant, edges in lists -------------------------------------------
+
+struct korvant_graph {
+  std::unique_ptr<network::sparse_graph_type> g;
+  explicit korvant_graph(const workload& w)
+      : g(std::make_unique<network::sparse_graph_type>(w.vertices, static_cast<int>(w.edges.size()))) {
+    for (int v = 0; v < w.vertices; ++v) {
+      g->add_vertex(v);
+    }
+    for (const edge& e : w.edges) {
+      g->add_edge({e.from, e.to}, e.weight);
+    }
+  }
+};
+struct korvant_searches {
+  korvant_graph graph;
+  searches::workspace_type work;
+  explicit korvant_searches(const workload& w) : graph(w), work(w.vertices) {}
+  long long bfs() {
+    long long sum = 0;
+    searches::breadth_first(*graph.g, 0, work, [&](int key) { sum += key; });
+    return sum;
+  }
+  long long dijkstra(int last) {
+    searches::shortest_paths(*graph.g, 0, work);
+    return searches::distance_to(*graph.g, work, last).value_or(-1);
+  }
+};
+
+// --- Boost.Graph ---------------------------------------------------------
+
+using csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property,
+                                                     boost::property<boost::edge_weight_t, int>>;
+using list_graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                         boost::property<boost::edge_weight_t, int>>;
+
+struct csr_input {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  std::vector<int> weights;
+  explicit csr_input(const workload& w) {
+    for (const edge& e : w.edges) {
+      pairs.emplace_back(e.from, e.to);
+      weights.push_back(e.weight);
+    }
+  }
+};
+struct boost_csr {
+  std::unique_ptr<csr_graph> g;
+  explicit boost_csr(const workload& w, const csr_input& input)
+      : g(std::make_unique<csr_graph>(boost::edges_are_sorted, input.pairs.begin(), input.pairs.end(),
+                                      input.weights.begin(), static_cast<std::size_t>(w.vertices))) {}
+};
+struct boost_list {
+  std::unique_ptr<list_graph> g;
+  explicit boost_list(const workload& w) : g(std::make_unique<list_graph>()) {
+    for (int v = 0; v < w.vertices; ++v) {
+      boost::add_vertex(*g);
+    }
+    for (const edge& e : w.edges) {
+      boost::add_edge(static_cast<std::size_t>(e.from), static_cast<std::size_t>(e.to), e.weight, *g);
+    }
+  }
+};
+
+struct counting_visitor : boost::default_bfs_visitor {
+  long long* sum;
+  template <typename Vertex, typename Graph>
+  void discover_vertex(Vertex v, const Graph& /*g*/) const {
+    *sum += static_cast<long long>(v);
+  }
+};
+template <typename Graph>
+struct boost_searches {
+  Graph& g;
+  std::vector<boost::default_color_type> colours;
+  std::vector<int> distances;
+  std::vector<std::size_t> parents;
+  explicit boost_searches(Graph& graph, int n) : g(graph), colours(n), distances(n), parents(n) {}
+  long long bfs() {
+    long long sum = 0;
+    boost::breadth_first_search(g, 0,
+                                boost::visitor(counting_visitor{{}, &sum})
+                                    .color_map(boost::make_iterator_property_map(
+                                        colours.begin(), boost::get(boost::vertex_index, g))));
+    return sum;
+  }
+  long long dijkstra(int last) {
+    boost::dijkstra_shortest_paths(
+        g, 0,
+        boost::distance_map(
+            boost::make_iterator_property_map(distances.begin(), boost::get(boost::vertex_index, g)))
+            .predecessor_map(
+                boost::make_iterator_property_map(parents.begin(), boost::get(boost::vertex_index, g))));
+    return distances[static_cast<std::size_t>(last)];
+  }
+};
+
+// --- LEMON (lemon_peer.cpp) -----------------------------------------------
+
+peer::lemon_graph lemon_build(const workload& w, peer::lemon_graph::kind k) {
+  return peer::lemon_graph(k, w.vertices, w.edges.data(), w.edges.size());
+}
+
+// --- the benchmarks ----------------------------------------------------
+
+const char* const kinds[] = {"grid", "random8"};
+
+void report(benchmark::State& state, std::size_t allocated, std::size_t bytes) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+template <typename Build>
+void run_build(benchmark::State& state, Build build) {
+  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const csr_input input(w);
+  std::size_t bytes = 0;
+  const std::size_t before = allocations;
+  for (auto _ : state) {
+    const std::size_t held = bytes_held;
+    auto made = build(w, input);
+    bytes = bytes_held - held;
+    benchmark::DoNotOptimize(made);
+  }
+  report(state, allocations - before, bytes);
+}
+
+void build_korvant(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input&) { return korvant_graph(w); });
+}
+void build_boost_csr(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input& input) { return boost_csr(w, input); });
+}
+void build_boost_list(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input&) { return boost_list(w); });
+}
+void build_lemon_static(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input&) {
+    return lemon_build(w, peer::lemon_graph::kind::static_digraph);
+  });
+}
+void build_lemon_list(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input&) {
+    return lemon_build(w, peer::lemon_graph::kind::list_digraph);
+  });
+}
+
+// Runs search(kit) per iteration over a kit made once; counts the
+// allocations the searches make.
+template <typename Kit, typename Search>
+void run_search(benchmark::State& state, Kit& kit, Search search) {
+  benchmark::DoNotOptimize(search(kit)); // maps and heaps that a first run makes
+  const std::size_t before = allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(search(kit));
+  }
+  report(state, allocations - before, 0);
+}
+
+template <bool Dijkstra>
+void search_korvant(benchmark::State& state) {
+  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  korvant_searches kit(w);
+  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+}
+template <bool Dijkstra>
+void search_boost_csr(benchmark::State& state) {
+  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  boost_csr made(w, csr_input(w));
+  boost_searches<csr_graph> kit(*made.g, w.vertices);
+  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+}
+template <bool Dijkstra>
+void search_boost_list(benchmark::State& state) {
+  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  boost_list made(w);
+  boost_searches<list_graph> kit(*made.g, w.vertices);
+  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+}
+template <bool Dijkstra, peer::lemon_graph::kind Kind>
+void search_lemon(benchmark::State& state) {
+  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  peer::lemon_graph kit = lemon_build(w, Kind);
+  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+}
+
+// Each operation and workload for korvant, then for each peer, back to back.
+void register_all() {
+  struct entry {
+    const char* name;
+    void (*run)(benchmark::State&);
+  };
+  const entry builds[] = {{"korvant", build_korvant},
+                          {"boost_csr", build_boost_csr},
+                          {"boost_adjacency_list", build_boost_list},
+                          {"lemon_static", build_lemon_static},
+                          {"lemon_list", build_lemon_list}};
+  const entry bfs[] = {{"korvant", search_korvant<false>},
+                       {"boost_csr", search_boost_csr<false>},
+                       {"boost_adjacency_list", search_boost_list<false>},
+                       {"lemon_static", search_lemon<false, peer::lemon_graph::kind::static_digraph>},
+                       {"lemon_list", search_lemon<false, peer::lemon_graph::kind::list_digraph>}};
+  const entry dijkstra[] = {{"korvant", search_korvant<true>},
+                            {"boost_csr", search_boost_csr<true>},
+                            {"boost_adjacency_list", search_boost_list<true>},
+                            {"lemon_static", search_lemon<true, peer::lemon_graph::kind::static_digraph>},
+                            {"lemon_list", search_lemon<true, peer::lemon_graph::kind::list_digraph>}};
+  const struct {
+    const char* operation;
+    const entry* entries;
+  } operations[] = {{"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}};
+  for (const auto& op : operations) {
+    for (int kind = 0; kind < 2; ++kind) {
+      for (const int bits : {16, 20}) {
+        for (int i = 0; i < 5; ++i) {
+          const std::string name = std::string{op.operation} + "/" + kinds[kind] + "/" +
+                                   std::to_string(bits) + "/" + op.entries[i].name;
+          benchmark::RegisterBenchmark(name.c_str(), op.entries[i].run)
+              ->Args({kind, bits})
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
+        }
+      }
+    }
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
