@@ -175,7 +175,7 @@ struct search {
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, Visit&& visit) {
     const std::size_t start = check(g, from, work);
-    explore_breadth_first(g, work, start, [&](std::size_t slot) {
+    explore_breadth_first<false>(g, work, start, [&](std::size_t slot) {
       visit(access::key(g, slot));
       return false;
     });
@@ -189,7 +189,7 @@ struct search {
     const std::size_t start = check(g, from, work);
     require_room(g, visited);
     visited.clear();
-    explore_breadth_first(g, work, start, [&](std::size_t slot) {
+    explore_breadth_first<false>(g, work, start, [&](std::size_t slot) {
       visited.enqueue(access::key(g, slot));
       return false;
     });
@@ -221,7 +221,7 @@ struct search {
                                   workspace_of<search> auto& work) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
-    reach_target(g, work, start, target);
+    reach_target<false>(g, work, start, target);
     mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
     return work.step_[target] != 0;
   }
@@ -235,7 +235,7 @@ struct search {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
     require_room(g, path);
-    reach_target(g, work, start, target);
+    reach_target<true>(g, work, start, target);
     path.clear();
     const bool found = work.step_[target] != 0;
     // Before the route is walked back, which takes step_ for its own.
@@ -577,9 +577,7 @@ private:
   // is marked exactly when reached(slot) says so.
   template <typename Reached>
   static constexpr void mark_where(graph_of<Graph> auto& g, Reached reached) noexcept {
-    for (std::size_t slot = 0; slot < access::count(g); ++slot) {
-      access::set_mark(g, slot, reached(slot));
-    }
+    access::set_marks(g, reached);
   }
 
   static constexpr bool found_by_paths(const workspace_of<search> auto& work, std::size_t slot) noexcept {
@@ -590,9 +588,9 @@ private:
   // Breadth first from start, in the workspace alone: takes each reached
   // vertex in turn, stopping there when stop(slot) says so, else reaching its
   // unreached successors. step_ says which are reached (not 0), order_
-  // holds them in the order reached, and the working parents where each came
-  // from.
-  template <typename Stop>
+  // holds them in the order reached, and with Parents the working parents
+  // where each came from (a search that walks no route back leaves them).
+  template <bool Parents, typename Stop>
   static constexpr void explore_breadth_first(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
                                               std::size_t start, Stop stop) {
     const std::size_t count = access::count(g);
@@ -602,7 +600,9 @@ private:
     }
     work.order_[0] = static_cast<std::uint32_t>(start);
     work.step_[start] = 1;
-    work.parents_[half + start] = none;
+    if constexpr (Parents) {
+      work.parents_[half + start] = none;
+    }
     std::size_t reached = 1;
     for (std::size_t next = 0; next < reached; ++next) {
       const std::size_t slot = work.order_[next];
@@ -614,7 +614,9 @@ private:
         const std::size_t to = access::target(g, e);
         if (work.step_[to] == 0) {
           work.step_[to] = 1;
-          work.parents_[half + to] = static_cast<std::uint32_t>(slot);
+          if constexpr (Parents) {
+            work.parents_[half + to] = static_cast<std::uint32_t>(slot);
+          }
           work.order_[reached++] = static_cast<std::uint32_t>(to);
         }
       }
@@ -622,9 +624,10 @@ private:
   }
 
   // Breadth first from start, until target is reached.
+  template <bool Parents>
   static constexpr void reach_target(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
                                      std::size_t start, std::size_t target) {
-    explore_breadth_first(g, work, start, [target](std::size_t slot) { return slot == target; });
+    explore_breadth_first<Parents>(g, work, start, [target](std::size_t slot) { return slot == target; });
   }
 
   // Depth first from start: order_ is the stack of the vertices being

@@ -78,6 +78,16 @@ struct graph_access {
   static constexpr decltype(auto) key(const G& g, std::size_t slot) {
     return store(g).key_at(slot);
   }
+  // Marks each slot where marked(slot), unmarks the others. The count is
+  // read once: the marks are bytes, and a write through a byte could
+  // otherwise be any object, the count included.
+  template <typename G, typename Marked>
+  static constexpr void set_marks(G& g, Marked marked) noexcept {
+    const std::size_t count = store(g).held();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      set_mark(g, slot, marked(slot));
+    }
+  }
   template <typename G>
   static constexpr void set_mark(G& g, std::size_t slot, bool marked) noexcept {
     auto& s = store(g);
