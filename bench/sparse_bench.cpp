@@ -153,18 +153,19 @@ struct korvant_graph {
     }
   }
 };
+template <typename Graph>
 struct korvant_searches {
-  korvant_graph graph;
+  Graph& g;
   searches::workspace_type work;
-  explicit korvant_searches(const workload& w) : graph(w), work(w.vertices) {}
+  korvant_searches(Graph& graph, int n) : g(graph), work(n) {}
   long long bfs() {
     long long sum = 0;
-    searches::breadth_first(*graph.g, 0, work, [&](int key) { sum += key; });
+    searches::breadth_first(g, 0, work, [&](int key) { sum += key; });
     return sum;
   }
   long long dijkstra(int last) {
-    searches::shortest_paths(*graph.g, 0, work);
-    return searches::distance_to(*graph.g, work, last).value_or(-1);
+    searches::shortest_paths(g, 0, work);
+    return searches::distance_to(g, work, last).value_or(-1);
   }
 };
 
@@ -289,41 +290,79 @@ void build_lemon_list(benchmark::State& state) {
 
 // Runs search(kit) per iteration over a kit made once; counts the
 // allocations the searches make.
+// Runs search(kit) per iteration over a kit made once; counts the
+// allocations the searches make, and reports the bytes the graph holds.
 template <typename Kit, typename Search>
-void run_search(benchmark::State& state, Kit& kit, Search search) {
+void run_search(benchmark::State& state, Kit& kit, std::size_t graph_bytes, Search search) {
   benchmark::DoNotOptimize(search(kit)); // maps and heaps that a first run makes
   const std::size_t before = allocations;
   for (auto _ : state) {
     benchmark::DoNotOptimize(search(kit));
   }
-  report(state, allocations - before, 0);
+  report(state, allocations - before, graph_bytes);
+}
+
+// The bytes that making a graph leaves held.
+template <typename Make>
+auto measured(std::size_t& bytes, Make make) {
+  const std::size_t held = bytes_held;
+  auto made = make();
+  bytes = bytes_held - held;
+  return made;
+}
+
+const workload& workload_of(const benchmark::State& state) {
+  return load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 template <bool Dijkstra>
 void search_korvant(benchmark::State& state) {
-  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  korvant_searches kit(w);
-  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  korvant_graph made = measured(bytes, [&] { return korvant_graph(w); });
+  korvant_searches<network::sparse_graph_type> kit(*made.g, w.vertices);
+  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+}
+// The same graph with its edges in a matrix, for the scaling plot.
+void bfs_korvant_matrix(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  auto made = measured(bytes, [&] {
+    auto g = std::make_unique<network::graph_type>(w.vertices);
+    for (int v = 0; v < w.vertices; ++v) {
+      g->add_vertex(v);
+    }
+    for (const edge& e : w.edges) {
+      g->add_edge({e.from, e.to}, e.weight);
+    }
+    return g;
+  });
+  korvant_searches<network::graph_type> kit(*made, w.vertices);
+  run_search(state, kit, bytes, [&](auto& k) { return k.bfs(); });
 }
 template <bool Dijkstra>
 void search_boost_csr(benchmark::State& state) {
-  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  boost_csr made(w, csr_input(w));
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  const csr_input input(w);
+  boost_csr made = measured(bytes, [&] { return boost_csr(w, input); });
   boost_searches<csr_graph> kit(*made.g, w.vertices);
-  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
 }
 template <bool Dijkstra>
 void search_boost_list(benchmark::State& state) {
-  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  boost_list made(w);
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  boost_list made = measured(bytes, [&] { return boost_list(w); });
   boost_searches<list_graph> kit(*made.g, w.vertices);
-  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
 }
 template <bool Dijkstra, peer::lemon_graph::kind Kind>
 void search_lemon(benchmark::State& state) {
-  const workload& w = load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  peer::lemon_graph kit = lemon_build(w, Kind);
-  run_search(state, kit, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  peer::lemon_graph kit = measured(bytes, [&] { return lemon_build(w, Kind); });
+  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
 }
 
 // Each operation and workload for korvant, then for each peer, back to back.
@@ -351,6 +390,21 @@ void register_all() {
     const char* operation;
     const entry* entries;
   } operations[] = {{"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}};
+  // Breadth first over random graphs of degree 8 at more sizes, for the plot
+  // of docs/sparse_scaling.svg (2^16 and 2^20 are the bfs rows); the matrix
+  // only while its cells fit in memory.
+  const entry matrix{"korvant_matrix", bfs_korvant_matrix};
+  for (const int bits : {8, 10, 12, 14, 16, 18}) {
+    for (int i = 0; i <= 5; ++i) {
+      const bool wanted = i < 5 ? bits != 16 : bits <= 12;
+      if (!wanted) {
+        continue;
+      }
+      const entry& who = i < 5 ? bfs[i] : matrix;
+      const std::string name = "scale/random8/" + std::to_string(bits) + "/" + who.name;
+      benchmark::RegisterBenchmark(name.c_str(), who.run)->Args({1, bits})->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+  }
   for (const auto& op : operations) {
     for (int kind = 0; kind < 2; ++kind) {
       for (const int bits : {16, 20}) {
