@@ -71,22 +71,30 @@ using roads = korvant::graph<int, int, int, same>;
 
 // A road stored as two edges of one weight is one line; opposite edges of
 // different weights, and a loop, stay arrows; a route over either edge of a
-// line highlights it.
-TEST(Dot, TwoWayLinksAsOneLine) {
-  roads::graph_type g{4};
+// line highlights it. The same picture whether the edges are in a matrix or
+// in lists (where 2 -> 3 is given before 2 -> 1, and still drawn after it).
+template <typename G>
+std::string roads_picture(G& g) {
   for (int v = 1; v <= 4; ++v) {
     g.add_vertex(v);
   }
   g.add_edge({1, 2}, 5);
-  g.add_edge({2, 1}, 5);
   g.add_edge({2, 3}, 7);
+  g.add_edge({2, 1}, 5);
   g.add_edge({3, 2}, 8);
   g.add_edge({4, 4}, 1);
   const std::array<int, 2> route{2, 1};
   const auto name = [](int v) { return std::to_string(v); };
-  const std::string drawn = written([&](korvant::file_type& out) {
+  return written([&](korvant::file_type& out) {
     korvant::write_dot(out, g, name, "roads", route, korvant::dot_links::two_way_as_one);
   });
+}
+
+TEST(Dot, TwoWayLinksAsOneLine) {
+  roads::graph_type matrix{4};
+  roads::sparse_graph_type lists{4, 5};
+  const std::string drawn = roads_picture(matrix);
+  EXPECT_EQ(roads_picture(lists), drawn) << "edge lists";
   EXPECT_EQ(drawn, "digraph \"roads\" {\n"
                    "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
                    "  edge [fontname=\"Helvetica\", fontsize=10];\n"
