@@ -59,8 +59,8 @@ using linear_map = korvant::graph<int, int, int, key_of, korvant::instance{"CT.M
 using indexed_map =
     korvant::graph<int, int, int, key_of, korvant::instance{"CT.INDEXED"}, korvant::indexed_lookup<mix>>;
 
-template <typename Map>
-constexpr void build(typename Map::template inline_graph_type<6>& g) {
+template <typename Graph>
+constexpr void build(Graph& g) {
   for (int town = 10; town <= 50; town += 10) {
     g.add_vertex(town);
   }
@@ -73,11 +73,11 @@ constexpr void build(typename Map::template inline_graph_type<6>& g) {
 
 // Breadth-first order, then the distance to 40 and the route to it, then a
 // topological order, each as digits of the towns' tens.
-template <typename Map>
+template <typename Map, typename Graph = typename Map::template inline_graph_type<6>>
 constexpr std::int64_t map_run() {
   using searches = korvant::search<Map>;
-  typename Map::template inline_graph_type<6> g;
-  build<Map>(g);
+  Graph g;
+  build(g);
   typename searches::template inline_workspace_type<6> work;
   typename Map::key_queue::template inline_queue_type<6> keys;
   std::int64_t out = 0;
@@ -107,5 +107,8 @@ constexpr std::int64_t map_run() {
 // bfs 1 2 3 4; distance 2; route 1 3 4; order 6 5 1 3 2 4 (finish order reversed)
 static_assert(map_run<linear_map>() == 1234'2'134'651324);
 static_assert(map_run<indexed_map>() == 1234'2'134'651324);
+// The same with the edges in lists: room for the four edges and no more.
+static_assert(map_run<linear_map, linear_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
+static_assert(map_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
 
 } // namespace

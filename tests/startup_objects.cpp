@@ -24,6 +24,7 @@ using searches = korvant::search<linear_map>;
 constinit jobs::inline_queue_type<25> pending;
 constinit linear_map::inline_graph_type<25> linear_graph;
 constinit indexed_map::inline_graph_type<25> indexed_graph;
+constinit indexed_map::inline_sparse_graph_type<25, 100> sparse_graph;
 constinit searches::inline_workspace_type<25> work;
 
 // Used, so that nothing is dropped as unreferenced.
@@ -31,6 +32,7 @@ void touch() {
   pending.enqueue(1);
   linear_graph.add_vertex(1);
   indexed_graph.add_vertex(1);
+  sparse_graph.add_vertex(1);
   searches::breadth_first(linear_graph, 1, work, [](int) {});
 }
 
