@@ -325,6 +325,8 @@ TEST(Lookup, StorageThatCannotBeCountedIsRefused) {
       {"matrix past size_t", [] { return plain_linear::graph_type::storage_bytes(SIZE_MAX / 2); }},
       {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }},
       {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }},
+      {"edge lists, vertices and edges together past size_t",
+       [] { return wide::sparse_graph_type::storage_bytes(SIZE_MAX / 32, SIZE_MAX / 16); }},
   };
   for (const auto& c : cases) {
     EXPECT_THROW((void)c.bytes(), std::bad_array_new_length) << c.what;
