@@ -402,7 +402,10 @@ void register_all() {
       }
       const entry& who = i < 5 ? bfs[i] : matrix;
       const std::string name = "scale/random8/" + std::to_string(bits) + "/" + who.name;
-      benchmark::RegisterBenchmark(name.c_str(), who.run)->Args({1, bits})->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(name.c_str(), who.run)
+          ->Args({1, bits})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
   for (const auto& op : operations) {

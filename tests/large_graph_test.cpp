@@ -163,7 +163,7 @@ void searches_agree_with_the_peer(const large_case& c, std::mt19937& random) {
 TEST(LargeSparseSearch, AgreesWithThePeer) {
   std::mt19937 random{2026};
   const large_case cases[] = {
-      {"grid of 316 x 316", 316 * 316, grid(316, random)},
+      {"grid of 316 x 316", std::size_t{316} * 316, grid(316, random)},
       {"random, 100,000 vertices, degree 4", 100'000, random_edges(100'000, 4, random)},
       {"random, 20,000 vertices, degree 1", 20'000, random_edges(20'000, 1, random)},
       {"random, 2,000 vertices, degree 16", 2'000, random_edges(2'000, 16, random)},

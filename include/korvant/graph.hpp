@@ -189,8 +189,11 @@ struct graph {
   // copied nor moved. Usable in constant expressions where its types and
   // KeyOf (and Hash) are, and, with storage inside, a constinit graph needs
   // no constructor at start-up.
-  template <std::size_t Extent, graph_storage Storage = matrix_storage>
+  template <std::size_t Extent, typename Storage = matrix_storage>
   class basic_graph_type {
+    // Checked here rather than by constraining Storage: clang 14 crashes
+    // checking that constraint for the aliases below, inside this class.
+    static_assert(graph_storage<Storage>, "a graph's storage is matrix_storage or sparse_storage<MaxEdges>");
     static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
 
   public:
