@@ -232,8 +232,9 @@ struct graph {
     basic_graph_type& operator=(basic_graph_type&&) = delete;
     ~basic_graph_type() = default;
 
-    // Empties the graph in constant time. Slots and cells keep their contents
-    // until add_vertex fills the slot again and resets its row and column.
+    // Empties the graph in constant time. Slots and edges keep their
+    // contents until add_vertex fills the slot again and resets what its
+    // previous vertex used (a row and a column, or its list of edges).
     constexpr void clear() noexcept {
       num_vertices_ = 0;
       edges_.clear();
