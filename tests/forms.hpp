@@ -3,7 +3,9 @@
 // capacity as a template argument (storage inside the object); and for the
 // graph, each of these with its edges in lists instead of a matrix. A test
 // names a capacity at run time; the inline forms pick their instantiation
-// from a fixed list, so a test's capacities must be on it.
+// from a list fixed at compile time, so a test's capacities must be on it. A
+// call may name the list it needs (capacities<1, 2, 5, 12>): each entry
+// instantiates the test's body once more, and nested calls multiply them.
 //
 // A sparse graph here has room for capacity² edges, as many as a matrix has
 // cells, so that it behaves as the matrix graph in every test over the
@@ -23,18 +25,17 @@
 
 namespace forms {
 
+template <std::size_t... N>
+using capacities = std::index_sequence<N...>;
+using all_capacities = capacities<1, 2, 3, 4, 5, 7, 8, 12, 25, 33, 64, 1024>;
+
 // Calls f(std::integral_constant<std::size_t, N>) for the N on the list that
 // equals capacity.
-template <typename F>
-void with_capacity(int capacity, F&& f) {
-  const auto take = [&]<std::size_t... N>(std::index_sequence<N...>) {
-    constexpr std::size_t list[] = {1, 2, 3, 4, 5, 7, 8, 12, 25, 33, 64, 1024};
-    return ((capacity == static_cast<int>(list[N]) ? (f(std::integral_constant<std::size_t, list[N]>{}), true)
-                                                   : false) ||
-            ...);
-  };
-  if (!take(std::make_index_sequence<12>{})) {
-    ADD_FAILURE() << "no inline form of capacity " << capacity << " in tests/forms.hpp";
+template <std::size_t... N, typename F>
+void with_capacity(capacities<N...> /*list*/, int capacity, F&& f) {
+  if (!((capacity == static_cast<int>(N) ? (f(std::integral_constant<std::size_t, N>{}), true) : false) ||
+        ...)) {
+    ADD_FAILURE() << "no inline form of capacity " << capacity << " on the call's list (tests/forms.hpp)";
   }
 }
 
@@ -69,12 +70,12 @@ struct at_creation {
   template <typename Search, std::size_t Capacity>
   using workspace_t = typename Search::workspace_type;
 
-  template <typename Queue, typename F>
+  template <typename Queue, typename List = all_capacities, typename F>
   static void queue(int capacity, F&& f) {
     typename Queue::queue_type q{capacity};
     f(q);
   }
-  template <typename Graph, typename F>
+  template <typename Graph, typename List = all_capacities, typename F>
   static void graph(int capacity, F&& f) {
     auto g = std::make_unique<typename Graph::graph_type>(capacity);
     f(*g);
@@ -97,23 +98,23 @@ struct inside {
   template <typename Search, std::size_t Capacity>
   using workspace_t = typename Search::template inline_workspace_type<Capacity>;
 
-  template <typename Queue, typename F>
+  template <typename Queue, typename List = all_capacities, typename F>
   static void queue(int capacity, F&& f) {
-    with_capacity(capacity, [&](auto n) {
+    with_capacity(List{}, capacity, [&](auto n) {
       auto q = std::make_unique<typename Queue::template inline_queue_type<n()>>();
       f(*q);
     });
   }
-  template <typename Graph, typename F>
+  template <typename Graph, typename List = all_capacities, typename F>
   static void graph(int capacity, F&& f) {
-    with_capacity(capacity, [&](auto n) {
+    with_capacity(List{}, capacity, [&](auto n) {
       auto g = std::make_unique<typename Graph::template inline_graph_type<n()>>();
       f(*g);
     });
   }
   template <typename Search, typename F>
   static void workspace(int capacity, F&& f) {
-    with_capacity(capacity, [&](auto n) {
+    with_capacity(all_capacities{}, capacity, [&](auto n) {
       auto work = std::make_unique<typename Search::template inline_workspace_type<n()>>();
       f(*work);
     });
@@ -127,7 +128,7 @@ struct sparse_at_creation : at_creation {
   template <typename Graph, std::size_t Capacity>
   using graph_t = typename Graph::sparse_graph_type;
 
-  template <typename Graph, typename F>
+  template <typename Graph, typename List = all_capacities, typename F>
   static void graph(int capacity, F&& f) {
     auto g = std::make_unique<typename Graph::sparse_graph_type>(capacity, capacity * capacity);
     f(*g);
@@ -139,9 +140,9 @@ struct sparse_inside : inside {
   template <typename Graph, std::size_t Capacity>
   using graph_t = typename Graph::template inline_sparse_graph_type<Capacity, Capacity * Capacity>;
 
-  template <typename Graph, typename F>
+  template <typename Graph, typename List = all_capacities, typename F>
   static void graph(int capacity, F&& f) {
-    with_capacity(capacity, [&](auto n) {
+    with_capacity(List{}, capacity, [&](auto n) {
       auto g = std::make_unique<typename Graph::template inline_sparse_graph_type<n(), n() * n()>>();
       f(*g);
     });

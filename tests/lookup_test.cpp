@@ -76,6 +76,11 @@ std::string key_text(const Key& key) {
 }
 
 // Everything a call shows: what it returns or delivers, or the error it raises.
+// The capacities of the side-by-side runs, and the rooms of their key queues
+// (1 to 4), which the inline forms are made for.
+using side_by_side_capacities = forms::capacities<1, 3, 8, 33>;
+using rooms = forms::capacities<1, 2, 3, 4>;
+
 template <typename Graph, typename Form, typename G>
 std::string apply(G& g, const call& c) {
   using key = typename Graph::key_type;
@@ -115,7 +120,7 @@ std::string apply(G& g, const call& c) {
     }
     case 7: {
       std::string shown;
-      Form::template queue<typename Graph::key_queue>(c.room, [&](auto& q) {
+      Form::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
         g.get_adjacent_vertices(a, q);
         shown = listed(q);
       });
@@ -123,7 +128,7 @@ std::string apply(G& g, const call& c) {
     }
     case 8: {
       std::string shown;
-      Form::template queue<typename Graph::key_queue>(c.room, [&](auto& q) {
+      Form::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
         const bool all = g.try_get_adjacent_vertices(a, q);
         shown = (all ? "all " : "part ") + listed(q);
       });
@@ -153,8 +158,8 @@ template <typename Linear, typename Indexed, typename LinearForm, typename Index
 void run_side_by_side() {
   for (const int capacity : {1, 3, 8, 33}) {
     for (const std::uint32_t seed : {11U, 12U, 13U}) {
-      LinearForm::template graph<Linear>(capacity, [&](auto& linear) {
-        IndexedForm::template graph<Indexed>(capacity, [&](auto& indexed) {
+      LinearForm::template graph<Linear, side_by_side_capacities>(capacity, [&](auto& linear) {
+        IndexedForm::template graph<Indexed, side_by_side_capacities>(capacity, [&](auto& indexed) {
           std::mt19937 random{seed};
           // Keys from a range a little wider than the capacity: some absent, some present.
           const int universe = capacity + 4;

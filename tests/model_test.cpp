@@ -76,7 +76,7 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 3, 7}) {
     for (const std::uint32_t seed : seeds) {
       using unit = typename TypeParam::unit;
-      TypeParam::form::template queue<unit>(capacity, [&](auto& q) {
+      TypeParam::form::template queue<unit, forms::capacities<1, 2, 3, 7>>(capacity, [&](auto& q) {
         std::mt19937 random{seed};
         queue_model model{static_cast<std::size_t>(capacity), {}};
         for (int step = 0; step < steps; ++step) {
@@ -157,6 +157,10 @@ struct graph_model {
 };
 
 constexpr int key_universe = 8; // few keys, so that duplicates and absent keys are common
+// The capacities the graph runs take, and the rooms of their key queues,
+// which the inline forms are made for.
+using graph_capacities = forms::capacities<1, 2, 5, 12>;
+using rooms = forms::capacities<1, 2, 3, 4>;
 
 // What the graph answers for one question: a value, or the name of an error.
 template <typename Ask>
@@ -207,7 +211,7 @@ std::string drained(Queue& q) {
 // Compares everything the public operations show for every key and pair.
 template <typename Form, typename Graph>
 void expect_same(const Graph& g, const graph_model& m, const std::string& where) {
-  Form::template queue<model_graph::key_queue>(static_cast<int>(m.capacity), [&](auto& q) {
+  Form::template queue<model_graph::key_queue, graph_capacities>(static_cast<int>(m.capacity), [&](auto& q) {
     for (int from = 0; from < key_universe; ++from) {
       const std::string shown = answer([&] {
         vertex v{-1, -1};
@@ -282,7 +286,7 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
   case 6: {
     // A queue of random room: the listing may overflow, keeping the first keys.
     const auto room = static_cast<std::size_t>(1 + random() % 4);
-    Form::template queue<model_graph::key_queue>(static_cast<int>(room), [&](auto& q) {
+    Form::template queue<model_graph::key_queue, rooms>(static_cast<int>(room), [&](auto& q) {
       q.enqueue(99);
       std::string shown = answer([&] {
         g.get_adjacent_vertices(a, q);
@@ -334,7 +338,7 @@ TYPED_TEST_SUITE(GraphModel, forms::graph_forms, forms::form_name);
 TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
   for (const int capacity : {1, 2, 5, 12}) {
     for (const std::uint32_t seed : seeds) {
-      TypeParam::template graph<model_graph>(capacity, [&](auto& g) {
+      TypeParam::template graph<model_graph, graph_capacities>(capacity, [&](auto& g) {
         std::mt19937 random{seed};
         graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}};
         for (int step = 0; step < steps; ++step) {

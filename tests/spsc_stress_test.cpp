@@ -160,7 +160,7 @@ void every_capacity(std::uint32_t faults) {
   const std::uint32_t items = items_per_run();
   for (const int capacity : {1, 2, 3, 1024}) {
     SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", " << items << " items");
-    Form::template queue<handoff>(capacity, [&](auto& q) {
+    Form::template queue<handoff, forms::capacities<1, 2, 3, 1024>>(capacity, [&](auto& q) {
       const outcome seen = hand_over(q, items, faults);
       EXPECT_EQ(seen.delivered, items) << "lost items";
       EXPECT_EQ(seen.out_of_order, 0U) << "first wrong item: " << seen.first_wrong;
