@@ -1,11 +1,14 @@
 // Tests of the bounded queue: ring order across the wrap, errors and the state they leave.
 #include <korvant/queue.hpp>
+#include <korvant/spsc_queue.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
-
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,34 @@ TEST(Queue, EachInstanceHasItsOwnErrors) {
   }
   EXPECT_TRUE(caught_as_own);
   EXPECT_STREQ(korvant::queue<int>::overflow::name.text, "QUEUE.OVERFLOW");
+}
+
+// A buffer of storage_bytes is enough for the hand-off queue, wherever it
+// starts, and the capacity it was made with is all there: its ring is longer
+// than the capacity, and storage_bytes has to count the extra slots too.
+TEST(HandOffQueue, StorageBytesAreEnoughAtAnyAlignment) {
+  using handoff = korvant::spsc_queue<char, korvant::instance{"TEST.HANDOFF"}>;
+  constexpr int capacity = 5;
+  constexpr std::size_t need = handoff::queue_type::storage_bytes(capacity);
+  alignas(std::max_align_t) std::array<std::byte, need + alignof(std::max_align_t)> memory{};
+  for (std::size_t offset = 0; offset < alignof(std::max_align_t); ++offset) {
+    std::pmr::monotonic_buffer_resource exact{memory.data() + offset, need, std::pmr::null_memory_resource()};
+    handoff::queue_type q(capacity, &exact);
+    for (int round = 0; round < 100; ++round) { // round the ring many times
+      for (char c = 0; c < capacity; ++c) {
+        ASSERT_TRUE(q.try_enqueue(c)) << "offset " << offset << ", round " << round;
+      }
+      EXPECT_FALSE(q.try_enqueue('x'));
+      EXPECT_EQ(q.length(), capacity);
+      char item = 0;
+      for (char c = 0; c < capacity - round % 3; ++c) {
+        ASSERT_TRUE(q.try_dequeue(item));
+        ASSERT_EQ(item, c);
+      }
+      q.clear();
+      ASSERT_TRUE(q.empty());
+    }
+  }
 }
 
 } // namespace

@@ -13,8 +13,8 @@ trap 'rm -rf "$work"' EXIT
 cp -R include "$work/include"
 header="$work/include/korvant/spsc_queue.hpp"
 case $bug in
-publish) from='producer_.tail.store(tail + 1, std::memory_order_release)'
-         to='producer_.tail.store(tail + 1, std::memory_order_relaxed)' ;;
+publish) from='producer_.tail.store(forward(tail, 1), std::memory_order_release)'
+         to='producer_.tail.store(forward(tail, 1), std::memory_order_relaxed)' ;;
 observe) from='consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire)'
          to='consumer_.tail_seen = producer_.tail.load(std::memory_order_relaxed)' ;;
 *) echo "unknown bug: $bug" >&2; exit 2 ;;

@@ -19,15 +19,34 @@
 namespace korvant {
 namespace detail {
 
-// The two sides' counters sit on separate cache lines where there are caches
-// to share, so that the producer's stores do not evict the consumer's line
-// and the other way round. A microcontroller has none: there each side takes
-// only its own three words.
+// The bytes that two cores must not both write where there are caches to
+// share, 0 where there are none. A cache line is 64 bytes on the hosts
+// korvant builds for, but their caches also fetch lines in pairs, and a pair
+// written from both sides moves between the cores as one line would: the
+// hand-off queue measured nearly twice as fast with 128 as with 64. A
+// microcontroller has no caches: there each field takes only its own word.
 #if KORVANT_DETAIL_BARE_METAL
+inline constexpr std::size_t shared_line_bytes = 0;
 inline constexpr std::size_t side_alignment = alignof(std::uint32_t);
 #else
-inline constexpr std::size_t side_alignment = 64;
+inline constexpr std::size_t shared_line_bytes = 128;
+inline constexpr std::size_t side_alignment = shared_line_bytes;
 #endif
+
+// What a side does after it has looked at the other side's index and found
+// the queue full (or empty): a spin-wait hint. A caller that fails usually
+// tries again at once, and every look takes the line the other side is
+// writing away from it; the hint spaces the looks out (some tens of cycles)
+// and lets the other side get on. Nothing to wait for on a microcontroller,
+// where the other side is an interrupt that has either run or not.
+inline void after_failed_look() noexcept {
+#if KORVANT_DETAIL_BARE_METAL
+#elif defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  __asm__ __volatile__("yield");
+#endif
+}
 
 } // namespace detail
 
@@ -45,13 +64,15 @@ inline constexpr std::size_t side_alignment = 64;
 // Which side may call what:
 //   producer only    try_enqueue, enqueue
 //   consumer only    try_dequeue, dequeue, clear
-//   either side      empty, full, length (snapshots: true at some moment
-//                    during the call), max_size
+//   either side      empty, full, length (exact at the moment the other
+//                    side's index is read), max_size
 // Two producers, or two consumers, at once are a data race. Every operation
 // takes a bounded number of steps whatever the other side does (wait-free),
-// never blocks and never allocates. An item is handed over with release and
-// acquire on the side's counter: all the producer did before enqueueing it
-// is visible to the consumer once it has dequeued it.
+// never blocks and never allocates; a try that fails has waited for one
+// spin-wait hint (some tens of cycles, nothing on a microcontroller). An
+// item is handed over with release and acquire on the side's index: all the
+// producer did before enqueueing it is visible to the consumer once it has
+// dequeued it.
 template <std::copyable Element, instance Site = instance::anonymous("QUEUE")>
 struct spsc_queue {
   using element_type = Element;
@@ -78,7 +99,7 @@ struct spsc_queue {
     // constraint_error at the caller's place.
     template <typename Resource>
     requires(Extent == dynamic_extent) basic_queue_type(positive max_size, Resource* resource)
-        : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value, resource) {}
+        : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value + gap, resource) {}
     explicit basic_queue_type(positive max_size) requires(Extent == dynamic_extent)
         : basic_queue_type(max_size, slots::default_resource()) {}
 
@@ -110,17 +131,16 @@ struct spsc_queue {
     // was: the item is published only after it is in its slot.
     [[nodiscard]] bool try_enqueue(const Element& item) {
       const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
-      if (tail - producer_.head_seen == max_size_.value) {
-        // Full by the last look at the consumer's counter: look again.
-        producer_.head_seen = consumer_.head.load(std::memory_order_acquire);
-        if (tail - producer_.head_seen == max_size_.value) {
+      if (tail == producer_.limit) {
+        // Full by the last look at the consumer's index: look again.
+        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        if (tail == producer_.limit) {
+          detail::after_failed_look();
           return false;
         }
       }
-      const std::uint32_t slot = producer_.slot;
-      items_[slot].store(item);
-      producer_.slot = next(slot);
-      producer_.tail.store(tail + 1, std::memory_order_release);
+      items_[tail].store(item);
+      producer_.tail.store(forward(tail, 1), std::memory_order_release);
       return true;
     }
 
@@ -129,38 +149,34 @@ struct spsc_queue {
     [[nodiscard]] bool try_dequeue(Element& item) {
       const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
       if (head == consumer_.tail_seen) {
-        // Empty by the last look at the producer's counter: look again.
+        // Empty by the last look at the producer's index: look again.
         consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire);
         if (head == consumer_.tail_seen) {
+          detail::after_failed_look();
           return false;
         }
       }
-      const std::uint32_t slot = consumer_.slot;
-      item = items_[slot].load();
-      consumer_.slot = next(slot);
-      consumer_.head.store(head + 1, std::memory_order_release);
+      item = items_[head].load();
+      consumer_.head.store(forward(head, 1), std::memory_order_release);
       return true;
     }
 
     // Consumer. Drops every item the producer has published so far; one it
     // is publishing meanwhile may stay. The slots keep their old contents;
-    // none is delivered again. Never fails; one division.
+    // none is delivered again. Never fails; constant time.
     void clear() noexcept {
-      const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
       const std::uint32_t tail = producer_.tail.load(std::memory_order_acquire);
       consumer_.tail_seen = tail;
-      consumer_.slot = static_cast<std::uint32_t>((consumer_.slot + (tail - head)) % max_size_.value);
       consumer_.head.store(tail, std::memory_order_release);
     }
 
-    // Either side: how many items are held, at some moment during the call.
+    // Either side: how many items are held. One of the two indices is the
+    // caller's own and does not move during the call, so the count is exact
+    // at the moment the other side's index is read.
     [[nodiscard]] std::int32_t length() const noexcept {
-      // The consumer's counter first: the producer's, read after, is at least
-      // as far on, so the difference is never negative; it may count items
-      // published after the first read, so it is held to the capacity.
       const std::uint32_t head = consumer_.head.load(std::memory_order_acquire);
-      const std::uint32_t held = producer_.tail.load(std::memory_order_acquire) - head;
-      return static_cast<std::int32_t>(held < max_size_.value ? held : max_size_.value);
+      const std::uint32_t tail = producer_.tail.load(std::memory_order_acquire);
+      return static_cast<std::int32_t>(tail >= head ? tail - head : tail + ring() - head);
     }
     [[nodiscard]] bool empty() const noexcept { return length() == 0; }
     [[nodiscard]] bool full() const noexcept { return static_cast<std::size_t>(length()) == max_size_.value; }
@@ -171,33 +187,45 @@ struct spsc_queue {
 
     // Bytes that a queue of max_size items takes from its memory resource.
     static constexpr std::size_t storage_bytes(std::size_t max_size) requires(Extent == dynamic_extent) {
-      return slots::bytes_for(max_size);
+      return slots::bytes_for(max_size + gap);
     }
 
   private:
-    using slots = detail::array_for<detail::slot<Element>, Extent>;
-    using counter = std::atomic<std::uint32_t>;
+    // The ring has gap slots more than the capacity, free even when the queue
+    // is full, so that the producer then writes at least a cache line behind
+    // the slot the consumer reads: the two never write one line at once. The
+    // count is the distance from the consumer's index to the producer's,
+    // never ambiguous as the ring is longer than the capacity.
+    static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(detail::slot<Element>) + 1;
+    using slots = detail::array_for<detail::slot<Element>, Extent == dynamic_extent ? Extent : Extent + gap>;
+    using index = std::atomic<std::uint32_t>;
     // So that the hand-over is lock-free wherever korvant builds, a Cortex-M4
     // included, where 32-bit atomics are plain loads and stores.
-    static_assert(counter::is_always_lock_free, "the hand-off queue needs lock-free 32-bit atomics");
+    static_assert(index::is_always_lock_free, "the hand-off queue needs lock-free 32-bit atomics");
 
-    [[nodiscard]] std::uint32_t next(std::uint32_t slot) const noexcept {
-      return slot + 1 == max_size_.value ? 0 : slot + 1;
+    [[nodiscard]] std::uint32_t ring() const noexcept {
+      return static_cast<std::uint32_t>(max_size_.value + gap);
+    }
+    // The slot steps after slot, steps being at most the capacity.
+    [[nodiscard]] std::uint32_t forward(std::uint32_t slot, std::size_t steps) const noexcept {
+      const std::uint32_t to = slot + static_cast<std::uint32_t>(steps);
+      return to >= ring() ? to - ring() : to;
     }
 
-    // Counters run freely and wrap at 2³²; the capacity is below 2³¹, so
-    // their difference is the count. Each side also keeps its own slot and
-    // the other side's counter as last seen, looked at again only when the
-    // queue seems full (or empty): most calls touch no line of the other side.
+    // Each side publishes its index on a line of its own, and keeps what it
+    // last saw of the other side's index on another: looked at again only
+    // when the queue seems full (or empty), so that most calls touch no line
+    // the other side reads, and a look does not take the line the other side
+    // publishes on for the price of a private store.
     struct alignas(detail::side_alignment) producer_side {
-      counter tail{0};             // items published: written by the producer only
-      std::uint32_t slot = 0;      // where the next item goes
-      std::uint32_t head_seen = 0; // the consumer's counter, as last seen
+      index tail{0}; // the slot the next item goes to: written by the producer only
+      // Where the queue is full, by the last look at the consumer's index.
+      alignas(detail::side_alignment) std::uint32_t limit = 0;
     };
     struct alignas(detail::side_alignment) consumer_side {
-      counter head{0};             // items taken: written by the consumer only
-      std::uint32_t slot = 0;      // where the next item comes from
-      std::uint32_t tail_seen = 0; // the producer's counter, as last seen
+      index head{0}; // the slot the next item comes from: written by the consumer only
+      // The producer's index, as last seen.
+      alignas(detail::side_alignment) std::uint32_t tail_seen = 0;
     };
 
     [[no_unique_address]] detail::capacity<Extent> max_size_;
