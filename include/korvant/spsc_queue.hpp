@@ -192,10 +192,10 @@ struct spsc_queue {
 
   private:
     // The ring has gap slots more than the capacity, free even when the queue
-    // is full, so that the producer then writes at least a cache line behind
-    // the slot the consumer reads: the two never write one line at once. The
-    // count is the distance from the consumer's index to the producer's,
-    // never ambiguous as the ring is longer than the capacity.
+    // is full, so that the producer then writes more than shared_line_bytes
+    // behind the slot the consumer reads: a full queue's two sides never work
+    // on one line. The count is the distance from the consumer's index to the
+    // producer's, never ambiguous as the ring is longer than the capacity.
     static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(detail::slot<Element>) + 1;
     using slots = detail::array_for<detail::slot<Element>, Extent == dynamic_extent ? Extent : Extent + gap>;
     using index = std::atomic<std::uint32_t>;
