@@ -228,15 +228,15 @@ TEST(HandOffQueue, StorageBytesAreEnoughAtAnyAlignment) {
     std::pmr::monotonic_buffer_resource exact{memory.data() + offset, need, std::pmr::null_memory_resource()};
     handoff::queue_type q(capacity, &exact);
     for (int round = 0; round < 100; ++round) { // round the ring many times
-      for (char c = 0; c < capacity; ++c) {
-        ASSERT_TRUE(q.try_enqueue(c)) << "offset " << offset << ", round " << round;
+      for (int n = 0; n < capacity; ++n) {
+        ASSERT_TRUE(q.try_enqueue(static_cast<char>(n))) << "offset " << offset << ", round " << round;
       }
       EXPECT_FALSE(q.try_enqueue('x'));
       EXPECT_EQ(q.length(), capacity);
       char item = 0;
-      for (char c = 0; c < capacity - round % 3; ++c) {
+      for (int n = 0; n < capacity - round % 3; ++n) {
         ASSERT_TRUE(q.try_dequeue(item));
-        ASSERT_EQ(item, c);
+        ASSERT_EQ(item, static_cast<char>(n));
       }
       q.clear();
       ASSERT_TRUE(q.empty());
