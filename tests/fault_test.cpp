@@ -10,6 +10,7 @@
 #include "forms.hpp"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,26 @@ void queue_operations_are_all_or_nothing() {
         q.dequeue(item);
       },
       queue_contents<queue_type>, "dequeue from full");
+  // Runs, where the queue takes them: a fault at any copy of a run leaves
+  // every item of it where it was (3 offered, 2 fit; 3 asked, 2 held).
+  if constexpr (requires(queue_type & q, fragile * items) {
+                  q.enqueue_some(std::span<const fragile>{items, 1});
+                }) {
+    each_fault<queue_type>(
+        two_held,
+        [](auto& q) {
+          const fragile run[] = {3, 4, 5};
+          EXPECT_EQ(q.enqueue_some(run), 2);
+        },
+        queue_contents<queue_type>, "enqueue_some");
+    each_fault<queue_type>(
+        two_held,
+        [](auto& q) {
+          fragile into[3] = {-1, -1, -1};
+          EXPECT_EQ(q.dequeue_some(into), 2);
+        },
+        queue_contents<queue_type>, "dequeue_some");
+  }
 }
 
 TYPED_TEST(Faults, QueueOperationsAreAllOrNothing) {

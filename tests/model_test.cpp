@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,7 +91,31 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
             model.items.clear();
             break;
           case 1:
+            // A run of 0 to 4 items at once, where the queue takes runs.
+            if constexpr (requires { q.enqueue_some(std::span<const int>{}); }) {
+              std::vector<int> run(random() % 5);
+              std::iota(run.begin(), run.end(), value);
+              const auto room = model.capacity - model.items.size();
+              const auto added = static_cast<std::size_t>(q.enqueue_some(run));
+              ASSERT_EQ(added, std::min(run.size(), room)) << where;
+              model.items.insert(model.items.end(), run.begin(),
+                                 run.begin() + static_cast<std::ptrdiff_t>(added));
+              break;
+            }
+            [[fallthrough]];
           case 2:
+            if constexpr (requires { q.dequeue_some(std::span<int>{}); }) {
+              std::vector<int> into(random() % 5, -1);
+              const auto taken = static_cast<std::size_t>(q.dequeue_some(into));
+              ASSERT_EQ(taken, std::min(into.size(), model.items.size())) << where;
+              for (std::size_t i = 0; i < into.size(); ++i) {
+                ASSERT_EQ(into[i], i < taken ? model.items[i] : -1) << where << ", item " << i;
+              }
+              model.items.erase(model.items.begin(),
+                                model.items.begin() + static_cast<std::ptrdiff_t>(taken));
+              break;
+            }
+            [[fallthrough]];
           case 3:
           case 4:
             if (model.items.size() == model.capacity) {

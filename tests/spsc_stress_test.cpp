@@ -6,14 +6,18 @@
 // try_dequeue only if it could have been empty. Built with ThreadSanitizer
 // (the tsan preset), any hand-over without its ordering is a reported race.
 // Elements whose copies throw, on both sides, must leave the queue as it was.
+// All of it once with one item a call, once with runs of items a call.
 // KORVANT_STRESS_ITEMS sets the items per run (20,000 by default).
 #include <korvant/spsc_queue.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm> // std::min
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -87,8 +91,13 @@ struct outcome {
   std::uint32_t consumer_faults = 0;
 };
 
+// Up to this many items a call with enqueue_some and dequeue_some; the
+// numbers that a run carries and the room it leaves are checked as for one.
+constexpr std::uint32_t longest_run = 5;
+
+// Each side offers one item a call, or (runs) up to longest_run.
 template <typename Queue>
-outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults) {
+outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs) {
   using item_type = typename std::remove_reference_t<Queue>::unit_type::element_type;
   const auto capacity = static_cast<std::uint32_t>(q.max_size());
   // Each side's own count, published after its call returns: never ahead of
@@ -103,18 +112,30 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults) {
     for (std::uint32_t next = 0; next < items;) {
       bits.pause();
       const std::uint32_t taken_before = consumed.load(std::memory_order_acquire);
-      bool added = false;
+      // Offered: the next one item, or a run of 1 to longest_run.
+      const std::uint32_t offered = runs ? std::min(1 + bits.next() % longest_run, items - next) : 1;
+      std::uint32_t added = 0;
       try {
-        added = q.try_enqueue(item_type(next));
+        if (runs) {
+          // Each made in place: no copy that could throw before the call.
+          const std::array<item_type, longest_run> run{item_type(next), item_type(next + 1),
+                                                       item_type(next + 2), item_type(next + 3),
+                                                       item_type(next + 4)};
+          added = static_cast<std::uint32_t>(q.enqueue_some(std::span{run.data(), offered}));
+        } else {
+          added = q.try_enqueue(item_type(next)) ? 1 : 0;
+        }
       } catch (const injected_fault&) {
-        ++result.producer_faults; // the same item again
+        ++result.producer_faults; // the same items again
         continue;
       }
-      if (added) {
-        produced.store(++next, std::memory_order_release);
-      } else if (next - taken_before < capacity) {
+      // Fewer added than offered: the queue was full at some moment, when the
+      // consumer had taken at least taken_before.
+      if (added < offered && next + added - taken_before < capacity) {
         ++result.full_when_not;
       }
+      next += added;
+      produced.store(next, std::memory_order_release);
     }
   });
   std::thread consumer([&] {
@@ -124,24 +145,33 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults) {
     for (std::uint32_t expected = 0; expected < items;) {
       bits.pause();
       const std::uint32_t made_before = produced.load(std::memory_order_acquire);
-      item_type item{};
-      bool taken = false;
+      const std::uint32_t wanted = runs ? 1 + bits.next() % longest_run : 1;
+      std::array<item_type, longest_run> taken_items{};
+      std::uint32_t taken = 0;
       try {
-        taken = q.try_dequeue(item);
-      } catch (const injected_fault&) {
-        ++result.consumer_faults; // the item must still be there
-        continue;
-      }
-      if (!taken) {
-        if (made_before > expected) {
-          ++result.empty_when_not;
+        if (runs) {
+          taken = static_cast<std::uint32_t>(q.dequeue_some(std::span{taken_items.data(), wanted}));
+        } else {
+          taken = q.try_dequeue(taken_items[0]) ? 1 : 0;
         }
+      } catch (const injected_fault&) {
+        ++result.consumer_faults; // the items must still be there
         continue;
       }
-      if (number_of(item) != expected && result.out_of_order++ == 0) {
-        result.first_wrong = expected;
+      // Fewer taken than wanted: the queue held no more at some moment, when
+      // the producer had published at least made_before. (The consumer may
+      // be ahead of made_before: the producer counts an item after handing
+      // it over.)
+      if (taken < wanted && made_before > expected + taken) {
+        ++result.empty_when_not;
       }
-      consumed.store(++expected, std::memory_order_release);
+      for (std::uint32_t i = 0; i < taken; ++i) {
+        if (number_of(taken_items[i]) != expected && result.out_of_order++ == 0) {
+          result.first_wrong = expected;
+        }
+        ++expected;
+      }
+      consumed.store(expected, std::memory_order_release);
       result.delivered = expected;
     }
   });
@@ -155,13 +185,13 @@ class HandOff : public testing::Test {};
 TYPED_TEST_SUITE(HandOff, forms::both, forms::form_name);
 
 template <typename Form, typename Element>
-void every_capacity(std::uint32_t faults) {
+void every_capacity(std::uint32_t faults, bool runs = false) {
   using handoff = korvant::spsc_queue<Element, korvant::instance{"STRESS.HANDOFF"}>;
   const std::uint32_t items = items_per_run();
   for (const int capacity : {1, 2, 3, 1024}) {
     SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", " << items << " items");
     Form::template queue<handoff, forms::capacities<1, 2, 3, 1024>>(capacity, [&](auto& q) {
-      const outcome seen = hand_over(q, items, faults);
+      const outcome seen = hand_over(q, items, faults, runs);
       EXPECT_EQ(seen.delivered, items) << "lost items";
       EXPECT_EQ(seen.out_of_order, 0U) << "first wrong item: " << seen.first_wrong;
       EXPECT_EQ(seen.full_when_not, 0U) << "try_enqueue failed with room to spare";
@@ -180,5 +210,12 @@ TYPED_TEST(HandOff, NumbersArriveInOrderNoneLostNoneTwice) { every_capacity<Type
 // Copies that throw on either side, about one in a hundred: each failed call
 // leaves the queue as it was, so the same item is offered or taken again.
 TYPED_TEST(HandOff, ThrowingCopiesOnBothSidesLoseNothing) { every_capacity<TypeParam, fragile_number>(100); }
+
+// The same with runs of items a call, published and given back at once: a
+// copy that throws in the middle of a run leaves the whole run where it was.
+TYPED_TEST(HandOff, RunsArriveInOrderNoneLostNoneTwice) { every_capacity<TypeParam, std::uint32_t>(0, true); }
+TYPED_TEST(HandOff, RunsWithThrowingCopiesLoseNothing) {
+  every_capacity<TypeParam, fragile_number>(100, true);
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <concepts> // std::copyable, std::same_as
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::int32_t, std::uint32_t
+#include <span>
 
 #if !defined(KORVANT_NO_MEMORY_RESOURCE)
 #include <korvant/detail/fixed_array.hpp> // queue_type's slots
@@ -62,8 +63,8 @@ inline void after_failed_look() noexcept {
 //   // in the main loop:          while (from_adc.try_dequeue(next)) { use(next); }
 //
 // Which side may call what:
-//   producer only    try_enqueue, enqueue
-//   consumer only    try_dequeue, dequeue, clear
+//   producer only    try_enqueue, enqueue, enqueue_some
+//   consumer only    try_dequeue, dequeue, dequeue_some, clear
 //   either side      empty, full, length (exact at the moment the other
 //                    side's index is read), max_size
 // Two producers, or two consumers, at once are a data race. Every operation
@@ -161,6 +162,65 @@ struct spsc_queue {
       return true;
     }
 
+    // Producer. Adds the first items of items, oldest first, as many as there
+    // is room for, and publishes them at once: the consumer sees all of them
+    // or none. Returns how many: fewer than given only when the queue was
+    // full at some moment during the call, 0 only then (or for no items).
+    // Where a copy throws, none is added and the queue is as it was.
+    [[nodiscard]] std::int32_t enqueue_some(std::span<const Element> items) {
+      const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
+      std::uint32_t room = distance(tail, producer_.limit);
+      if (room < items.size()) {
+        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        room = distance(tail, producer_.limit);
+        if (room == 0 && !items.empty()) {
+          detail::after_failed_look();
+          return 0;
+        }
+      }
+      const std::uint32_t count = room < items.size() ? room : static_cast<std::uint32_t>(items.size());
+      // In two stretches, up to the end of the ring and on from its start:
+      // loops a compiler can turn into block copies.
+      const std::uint32_t to_end = ring() - tail < count ? ring() - tail : count;
+      for (std::uint32_t i = 0; i < to_end; ++i) {
+        items_[tail + i].store(items[i]);
+      }
+      for (std::uint32_t i = to_end; i < count; ++i) {
+        items_[i - to_end].store(items[i]);
+      }
+      producer_.tail.store(forward(tail, count), std::memory_order_release);
+      return static_cast<std::int32_t>(count);
+    }
+
+    // Consumer. Removes the oldest items, as many as into has room for and
+    // the queue holds, into the first elements of into, and gives their
+    // slots back at once. Returns how many: fewer than asked only when the
+    // queue held no more at some moment during the call, 0 only when it was
+    // empty (or into is). Where a copy throws, none is removed: the queue is
+    // as it was, and into may hold some of the items copied before.
+    [[nodiscard]] std::int32_t dequeue_some(std::span<Element> into) {
+      const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
+      std::uint32_t ready = distance(head, consumer_.tail_seen);
+      if (ready < into.size()) {
+        consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire);
+        ready = distance(head, consumer_.tail_seen);
+        if (ready == 0 && !into.empty()) {
+          detail::after_failed_look();
+          return 0;
+        }
+      }
+      const std::uint32_t count = ready < into.size() ? ready : static_cast<std::uint32_t>(into.size());
+      const std::uint32_t to_end = ring() - head < count ? ring() - head : count;
+      for (std::uint32_t i = 0; i < to_end; ++i) {
+        into[i] = items_[head + i].load();
+      }
+      for (std::uint32_t i = to_end; i < count; ++i) {
+        into[i] = items_[i - to_end].load();
+      }
+      consumer_.head.store(forward(head, count), std::memory_order_release);
+      return static_cast<std::int32_t>(count);
+    }
+
     // Consumer. Drops every item the producer has published so far; one it
     // is publishing meanwhile may stay. The slots keep their old contents;
     // none is delivered again. Never fails; constant time.
@@ -176,7 +236,7 @@ struct spsc_queue {
     [[nodiscard]] std::int32_t length() const noexcept {
       const std::uint32_t head = consumer_.head.load(std::memory_order_acquire);
       const std::uint32_t tail = producer_.tail.load(std::memory_order_acquire);
-      return static_cast<std::int32_t>(tail >= head ? tail - head : tail + ring() - head);
+      return static_cast<std::int32_t>(distance(head, tail));
     }
     [[nodiscard]] bool empty() const noexcept { return length() == 0; }
     [[nodiscard]] bool full() const noexcept { return static_cast<std::size_t>(length()) == max_size_.value; }
@@ -205,6 +265,10 @@ struct spsc_queue {
 
     [[nodiscard]] std::uint32_t ring() const noexcept {
       return static_cast<std::uint32_t>(max_size_.value + gap);
+    }
+    // The steps from slot from forward to slot to.
+    [[nodiscard]] std::uint32_t distance(std::uint32_t from, std::uint32_t to) const noexcept {
+      return to >= from ? to - from : to + ring() - from;
     }
     // The slot steps after slot, steps being at most the capacity.
     [[nodiscard]] std::uint32_t forward(std::uint32_t slot, std::size_t steps) const noexcept {
