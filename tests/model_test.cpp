@@ -85,14 +85,12 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           const std::string where = "capacity " + std::to_string(capacity) + ", seed " +
                                     std::to_string(seed) + ", step " + std::to_string(step);
           const int value = static_cast<int>(random() % 1000);
-          switch (random() % 10) {
-          case 0:
-            q.clear();
-            model.items.clear();
-            break;
-          case 1:
-            // A run of 0 to 4 items at once, where the queue takes runs.
-            if constexpr (requires { q.enqueue_some(std::span<const int>{}); }) {
+          const auto roll = random() % 10;
+          // Where the queue takes runs, two of the rolls that otherwise
+          // enqueue one item move a run of 0 to 4 items at once.
+          bool moved_a_run = false;
+          if constexpr (requires { q.enqueue_some(std::span<const int>{}); }) {
+            if (roll == 1) {
               std::vector<int> run(random() % 5);
               std::iota(run.begin(), run.end(), value);
               const auto room = model.capacity - model.items.size();
@@ -100,11 +98,8 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
               ASSERT_EQ(added, std::min(run.size(), room)) << where;
               model.items.insert(model.items.end(), run.begin(),
                                  run.begin() + static_cast<std::ptrdiff_t>(added));
-              break;
-            }
-            [[fallthrough]];
-          case 2:
-            if constexpr (requires { q.dequeue_some(std::span<int>{}); }) {
+              moved_a_run = true;
+            } else if (roll == 2) {
               std::vector<int> into(random() % 5, -1);
               const auto taken = static_cast<std::size_t>(q.dequeue_some(into));
               ASSERT_EQ(taken, std::min(into.size(), model.items.size())) << where;
@@ -113,9 +108,18 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
               }
               model.items.erase(model.items.begin(),
                                 model.items.begin() + static_cast<std::ptrdiff_t>(taken));
-              break;
+              moved_a_run = true;
             }
-            [[fallthrough]];
+          }
+          switch (moved_a_run ? -1 : static_cast<int>(roll)) {
+          case -1:
+            break;
+          case 0:
+            q.clear();
+            model.items.clear();
+            break;
+          case 1:
+          case 2:
           case 3:
           case 4:
             if (model.items.size() == model.capacity) {
