@@ -53,6 +53,12 @@ struct korvant_queue {
   explicit korvant_queue(int capacity) : q(std::make_unique<queue>(capacity)) {}
   bool push(const T& v) { return q->try_enqueue(v); }
   bool pop(T& v) { return q->try_dequeue(v); }
+  std::size_t push_run(const T* items, std::size_t count) {
+    return static_cast<std::size_t>(q->enqueue_some({items, count}));
+  }
+  std::size_t pop_run(T* into, std::size_t count) {
+    return static_cast<std::size_t>(q->dequeue_some({into, count}));
+  }
 };
 template <typename T>
 struct boost_queue {
@@ -61,6 +67,8 @@ struct boost_queue {
   explicit boost_queue(int capacity) : q(std::make_unique<queue>(static_cast<std::size_t>(capacity))) {}
   bool push(const T& v) { return q->push(v); }
   bool pop(T& v) { return q->pop(v); }
+  std::size_t push_run(const T* items, std::size_t count) { return q->push(items, count); }
+  std::size_t pop_run(T* into, std::size_t count) { return q->pop(into, count); }
 };
 template <typename T>
 struct rwq_queue {
@@ -105,6 +113,49 @@ void throughput(benchmark::State& state) {
     for (std::uint64_t i = 0; i < batch; ++i) {
       const T v = item<T>(sent + i);
       while (!queue.push(v)) {
+      }
+    }
+    sent += batch;
+    while (taken.load(std::memory_order_acquire) != sent) {
+    }
+  }
+  stop.store(true);
+  consumer.join();
+  state.SetItemsProcessed(static_cast<std::int64_t>(sent));
+}
+
+// The same with runs: the producer offers run items a call (what is left of
+// a run when only part of it fitted), the consumer takes up to run a call.
+// ReaderWriterQueue has no such calls.
+constexpr std::size_t run = 32;
+
+template <typename Queue, typename T>
+void throughput_runs(benchmark::State& state) {
+  Queue queue(static_cast<int>(state.range(0)));
+  const auto shared = std::make_unique<shared_state>();
+  std::atomic<bool>& stop = shared->stop;
+  std::atomic<std::uint64_t>& taken = shared->taken;
+  std::thread consumer([&queue, &stop, &taken] {
+    pin_to(1);
+    T into[run]{};
+    std::uint64_t count = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      if (const std::size_t got = queue.pop_run(into, run); got != 0) {
+        count += got;
+        taken.store(count, std::memory_order_release);
+      }
+    }
+  });
+  pin_to(0);
+  std::uint64_t sent = 0;
+  T items[run]{};
+  for (auto _ : state) {
+    for (std::uint64_t i = 0; i < batch; i += run) {
+      for (std::size_t k = 0; k < run; ++k) {
+        items[k] = item<T>(sent + i + k);
+      }
+      for (std::size_t done = 0; done < run;) {
+        done += queue.push_run(items + done, run - done);
       }
     }
     sent += batch;
@@ -164,6 +215,10 @@ const bool registered =
                         {{"korvant", throughput<korvant_queue<payload64>, payload64>},
                          {"boost_spsc", throughput<boost_queue<payload64>, payload64>},
                          {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
+                        capacities, true) &&
+    bench::side_by_side("handoff_int_runs",
+                        {{"korvant", throughput_runs<korvant_queue<std::uint32_t>, std::uint32_t>},
+                         {"boost_spsc", throughput_runs<boost_queue<std::uint32_t>, std::uint32_t>}},
                         capacities, true) &&
     bench::side_by_side("handoff_round_trip",
                         {{"korvant", round_trip<korvant_queue<std::uint64_t>>},
