@@ -90,8 +90,11 @@ struct alignas(64) shared_state {
 constexpr std::uint64_t batch = 1 << 16;
 
 // Items per second: the benchmark's thread produces on core 0, a consumer
-// thread on core 1 takes every item and checks the last.
-template <typename Queue, typename T>
+// thread on core 1 takes every item and checks the last. With Run above 1
+// both sides use the run calls: the producer offers Run items a call (what is
+// left of a run when only part of it fitted), the consumer takes up to Run a
+// call. ReaderWriterQueue has no such calls.
+template <typename Queue, typename T, std::size_t Run = 1>
 void throughput(benchmark::State& state) {
   Queue queue(static_cast<int>(state.range(0)));
   const auto shared = std::make_unique<shared_state>();
@@ -99,48 +102,16 @@ void throughput(benchmark::State& state) {
   std::atomic<std::uint64_t>& taken = shared->taken;
   std::thread consumer([&queue, &stop, &taken] {
     pin_to(1);
-    T v{};
+    T into[Run]{};
     std::uint64_t count = 0;
     while (!stop.load(std::memory_order_relaxed)) {
-      if (queue.pop(v)) {
-        taken.store(++count, std::memory_order_release);
+      std::size_t got = 0;
+      if constexpr (Run == 1) {
+        got = queue.pop(into[0]) ? 1 : 0;
+      } else {
+        got = queue.pop_run(into, Run);
       }
-    }
-  });
-  pin_to(0);
-  std::uint64_t sent = 0;
-  for (auto _ : state) {
-    for (std::uint64_t i = 0; i < batch; ++i) {
-      const T v = item<T>(sent + i);
-      while (!queue.push(v)) {
-      }
-    }
-    sent += batch;
-    while (taken.load(std::memory_order_acquire) != sent) {
-    }
-  }
-  stop.store(true);
-  consumer.join();
-  state.SetItemsProcessed(static_cast<std::int64_t>(sent));
-}
-
-// The same with runs: the producer offers run items a call (what is left of
-// a run when only part of it fitted), the consumer takes up to run a call.
-// ReaderWriterQueue has no such calls.
-constexpr std::size_t run = 32;
-
-template <typename Queue, typename T>
-void throughput_runs(benchmark::State& state) {
-  Queue queue(static_cast<int>(state.range(0)));
-  const auto shared = std::make_unique<shared_state>();
-  std::atomic<bool>& stop = shared->stop;
-  std::atomic<std::uint64_t>& taken = shared->taken;
-  std::thread consumer([&queue, &stop, &taken] {
-    pin_to(1);
-    T into[run]{};
-    std::uint64_t count = 0;
-    while (!stop.load(std::memory_order_relaxed)) {
-      if (const std::size_t got = queue.pop_run(into, run); got != 0) {
+      if (got != 0) {
         count += got;
         taken.store(count, std::memory_order_release);
       }
@@ -148,14 +119,19 @@ void throughput_runs(benchmark::State& state) {
   });
   pin_to(0);
   std::uint64_t sent = 0;
-  T items[run]{};
+  T items[Run]{};
   for (auto _ : state) {
-    for (std::uint64_t i = 0; i < batch; i += run) {
-      for (std::size_t k = 0; k < run; ++k) {
+    for (std::uint64_t i = 0; i < batch; i += Run) {
+      for (std::size_t k = 0; k < Run; ++k) {
         items[k] = item<T>(sent + i + k);
       }
-      for (std::size_t done = 0; done < run;) {
-        done += queue.push_run(items + done, run - done);
+      if constexpr (Run == 1) {
+        while (!queue.push(items[0])) {
+        }
+      } else {
+        for (std::size_t done = 0; done < Run;) {
+          done += queue.push_run(items + done, Run - done);
+        }
       }
     }
     sent += batch;
@@ -217,8 +193,8 @@ const bool registered =
                          {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
                         capacities, true) &&
     bench::side_by_side("handoff_int_runs",
-                        {{"korvant", throughput_runs<korvant_queue<std::uint32_t>, std::uint32_t>},
-                         {"boost_spsc", throughput_runs<boost_queue<std::uint32_t>, std::uint32_t>}},
+                        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t, 32>},
+                         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t, 32>}},
                         capacities, true) &&
     bench::side_by_side("handoff_round_trip",
                         {{"korvant", round_trip<korvant_queue<std::uint64_t>>},
