@@ -141,7 +141,7 @@ struct spsc_queue {
         }
       }
       items_[tail].store(item);
-      producer_.tail.store(forward(tail, 1), std::memory_order_release);
+      producer_.tail.store(next(tail), std::memory_order_release);
       return true;
     }
 
@@ -158,7 +158,7 @@ struct spsc_queue {
         }
       }
       item = items_[head].load();
-      consumer_.head.store(forward(head, 1), std::memory_order_release);
+      consumer_.head.store(next(head), std::memory_order_release);
       return true;
     }
 
@@ -246,8 +246,10 @@ struct spsc_queue {
     }
 
     // Bytes that a queue of max_size items takes from its memory resource.
+    // A count whose bytes cannot be counted is refused as the plain queue's
+    // storage_bytes refuses it, the spare slots included.
     static constexpr std::size_t storage_bytes(std::size_t max_size) requires(Extent == dynamic_extent) {
-      return slots::bytes_for(max_size + gap);
+      return slots::bytes_for(detail::total_bytes(max_size, gap));
     }
 
   private:
@@ -270,10 +272,17 @@ struct spsc_queue {
     [[nodiscard]] std::uint32_t distance(std::uint32_t from, std::uint32_t to) const noexcept {
       return to >= from ? to - from : to + ring() - from;
     }
-    // The slot steps after slot, steps being at most the capacity.
+    // The slot steps after slot, steps being at most the capacity. The ring
+    // may be longer than 2^31 slots, so slot + steps could pass 2^32: the
+    // wrap is decided from the slots left before the ring's end instead.
     [[nodiscard]] std::uint32_t forward(std::uint32_t slot, std::size_t steps) const noexcept {
-      const std::uint32_t to = slot + static_cast<std::uint32_t>(steps);
-      return to >= ring() ? to - ring() : to;
+      const std::uint32_t to_end = ring() - slot;
+      const auto step = static_cast<std::uint32_t>(steps);
+      return step >= to_end ? step - to_end : slot + step;
+    }
+    // The slot after slot: one step never passes 2^32.
+    [[nodiscard]] std::uint32_t next(std::uint32_t slot) const noexcept {
+      return slot + 1 == ring() ? 0 : slot + 1;
     }
 
     // Each side publishes its index on a line of its own, and keeps what it

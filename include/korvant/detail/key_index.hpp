@@ -3,14 +3,22 @@
 
 #include <cstddef> // std::size_t
 #include <cstdint> // std::uint32_t, std::uint64_t
+#include <limits>
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
+#include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
 
-// The smallest power of two at least twice the capacity, as a shift.
-constexpr unsigned index_table_bits(std::size_t capacity) noexcept {
+// The smallest power of two at least twice the capacity, as a shift. Past
+// half the largest power of two a std::size_t holds there is none: such a
+// table is refused as an array too big to be counted, here, whatever else of
+// the container was or was not counted before.
+constexpr unsigned index_table_bits(std::size_t capacity) {
+  if (capacity > std::size_t{1} << (std::numeric_limits<std::size_t>::digits - 2)) {
+    raise_bad_array_length();
+  }
   unsigned bits = 1;
   while ((std::size_t{1} << bits) < 2 * capacity) {
     ++bits;
