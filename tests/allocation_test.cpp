@@ -275,6 +275,28 @@ TEST(NoAllocation, Searches) {
   no_search_allocates<stops, stops::sparse_graph_type>(long_key, long_stop);
 }
 
+// A load by long string keys names each edge by its keys, which are not
+// copied: no edge_type is made.
+TEST(NoAllocation, EdgesNamedByKeys) {
+  const auto load = [](auto& g) {
+    const std::string a = long_key(1);
+    const std::string b = long_key(2);
+    g.add_vertex(stop{a});
+    g.add_vertex(stop{b});
+    EXPECT_EQ(allocations_in([&] { g.add_edge(a, b, 1); }), 0U);
+    EXPECT_EQ(allocations_in([&] { g.add_edge(b, a, 2); }), 0U);
+    EXPECT_EQ(allocations_in([&] { (void)g.try_add_edge(a, a, 3); }), 0U);
+    EXPECT_EQ(allocations_in([&] { g.add_edge(a, long_key(9), 4); }), 1U) << "the caller's own key, absent";
+    EXPECT_EQ(g.weight_of({b, a}), 2);
+  };
+  stops::graph_type matrix{2};
+  load(matrix);
+  stops::sparse_graph_type lists{2, 4};
+  load(lists);
+  indexed_stops::graph_type indexed{2};
+  load(indexed);
+}
+
 TEST(NoAllocation, GraphOperations) { no_graph_operation_allocates<lines>(); }
 TEST(NoAllocation, IndexedGraphOperations) { no_graph_operation_allocates<indexed_lines>(); }
 TEST(NoAllocation, SparseGraphOperations) {

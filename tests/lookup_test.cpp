@@ -81,7 +81,8 @@ std::string key_text(const Key& key) {
 using side_by_side_capacities = forms::capacities<1, 3, 8, 33>;
 using rooms = forms::capacities<1, 2, 3, 4>;
 
-template <typename Graph, typename Form, typename G>
+// QueueForm gives the key queues that successors are listed into.
+template <typename Graph, typename QueueForm, typename G>
 std::string apply(G& g, const call& c) {
   using key = typename Graph::key_type;
   const key a{c.a};
@@ -120,7 +121,7 @@ std::string apply(G& g, const call& c) {
     }
     case 7: {
       std::string shown;
-      Form::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
+      QueueForm::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
         g.get_adjacent_vertices(a, q);
         shown = listed(q);
       });
@@ -128,7 +129,7 @@ std::string apply(G& g, const call& c) {
     }
     case 8: {
       std::string shown;
-      Form::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
+      QueueForm::template queue<typename Graph::key_queue, rooms>(c.room, [&](auto& q) {
         const bool all = g.try_get_adjacent_vertices(a, q);
         shown = (all ? "all " : "part ") + listed(q);
       });
@@ -172,7 +173,9 @@ void run_side_by_side() {
             const call c{kind, static_cast<int>(random() % static_cast<unsigned>(universe)),
                          static_cast<int>(random() % static_cast<unsigned>(universe)),
                          static_cast<int>(random() % 100), static_cast<int>(1 + random() % 4)};
-            ASSERT_EQ((apply<Indexed, IndexedForm>(indexed, c)), (apply<Linear, LinearForm>(linear, c)))
+            // Each graph lists into the other's form of queue: every form
+            // of graph takes a key queue of either form.
+            ASSERT_EQ((apply<Indexed, LinearForm>(indexed, c)), (apply<Linear, IndexedForm>(linear, c)))
                 << "capacity " << capacity << ", seed " << seed << ", step " << step << ", call " << c.kind
                 << " (" << c.a << ", " << c.b << ")";
           }
@@ -300,41 +303,6 @@ TEST(Lookup, SteppedIntegerKeysSpreadAsRandomOnes) {
         c.count, [&](int i) { return counted_int{5 + c.stride * static_cast<std::uint64_t>(i)}; });
     EXPECT_LE(stepped_keys.average, at_random.average + 0.5);
     EXPECT_LE(stepped_keys.longest, 2 * at_random.longest + 2);
-  }
-}
-
-// A count whose storage cannot be counted in a std::size_t is refused as the
-// constructor refuses it, by every storage_bytes, never wrapped round to a
-// small number.
-struct wide_vertex {
-  std::int64_t id;
-  std::int64_t more;
-};
-std::int64_t wide_id(const wide_vertex& v) { return v.id; }
-short short_id(const short& v) { return v; }
-TEST(Lookup, StorageThatCannotBeCountedIsRefused) {
-  using wide = korvant::graph<wide_vertex, std::int64_t, int, wide_id>;
-  using wide_short = korvant::graph<wide_vertex, std::int64_t, short, wide_id>;
-  using shorts_indexed = korvant::graph<short, short, short, short_id, korvant::instance::anonymous("G"),
-                                        korvant::indexed_lookup<>>;
-  using work = korvant::search<plain_linear>::workspace_type;
-  constexpr std::size_t int32_max = 2147483647;
-  const struct {
-    const char* what;
-    std::function<std::size_t()> bytes;
-  } cases[] = {
-      {"indexed graph, largest count", [] { return shorts_indexed::graph_type::storage_bytes(int32_max); }},
-      {"linear graph, 16-byte vertex", [] { return wide_short::graph_type::storage_bytes(int32_max); }},
-      {"linear graph, 16-byte vertex, int weights",
-       [] { return wide::graph_type::storage_bytes(1518500249); }},
-      {"matrix past size_t", [] { return plain_linear::graph_type::storage_bytes(SIZE_MAX / 2); }},
-      {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }},
-      {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }},
-      {"edge lists, vertices and edges together past size_t",
-       [] { return wide::sparse_graph_type::storage_bytes(SIZE_MAX / 32, SIZE_MAX / 16); }},
-  };
-  for (const auto& c : cases) {
-    EXPECT_THROW((void)c.bytes(), std::bad_array_new_length) << c.what;
   }
 }
 

@@ -266,8 +266,13 @@ struct graph {
     // every edge's room is in use; nothing is set then. Cost: two key
     // lookups, and with sparse storage a walk over the source's edges.
     constexpr void add_edge(const edge_type& edge, const Weight& weight) {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
+      add_edge(edge.from, edge.to, weight);
+    }
+    // The same, the edge named by its two keys: no edge_type is made, so keys
+    // whose copy allocates (long strings) are not copied.
+    constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
+      const found from = find(from_key);
+      const found to = find(to_key);
       if (!from.present || !to.present) {
         raise(vertex_error());
       }
@@ -372,8 +377,11 @@ struct graph {
     // add_edge, false and nothing set where it raises: a key absent, or no
     // room for a new edge.
     [[nodiscard]] constexpr bool try_add_edge(const edge_type& edge, const Weight& weight) {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
+      return try_add_edge(edge.from, edge.to, weight);
+    }
+    [[nodiscard]] constexpr bool try_add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
+      const found from = find(from_key);
+      const found to = find(to_key);
       return from.present && to.present && define_edge(from.slot, to.slot, weight);
     }
 

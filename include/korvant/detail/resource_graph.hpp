@@ -54,6 +54,13 @@ public:
   virtual void get_adjacent_vertices(const Key& key, typename key_queue::queue_type& adj_keys) const {
     store_.get_adjacent_vertices(key, adj_keys);
   }
+  // The same into a key queue with its storage inside (a template, so not
+  // one of the virtual operations).
+  template <queue_of<key_queue> KeyQueue>
+  requires(!std::same_as<KeyQueue, typename key_queue::queue_type>) void get_adjacent_vertices(
+      const Key& key, KeyQueue& adj_keys) const {
+    store_.get_adjacent_vertices(key, adj_keys);
+  }
   virtual void clear_all_marks() noexcept { store_.clear_all_marks(); }
   virtual void mark_vertex(const Key& key) { store_.mark_vertex(key); }
   [[nodiscard]] virtual bool marked(const Key& key) const { return store_.marked(key); }
@@ -65,6 +72,11 @@ public:
   }
   [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
     return store_.try_add_edge(edge, weight);
+  }
+  // The edge named by its two keys, which are not copied.
+  void add_edge(const Key& from, const Key& to, const Weight& weight) { store_.add_edge(from, to, weight); }
+  [[nodiscard]] bool try_add_edge(const Key& from, const Key& to, const Weight& weight) {
+    return store_.try_add_edge(from, to, weight);
   }
   [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
     return store_.try_retrieve(key, vertex);
