@@ -49,6 +49,28 @@ constexpr std::int64_t queue_run() {
 }
 static_assert(queue_run() == 123456789);
 
+// An element with a default value of its own is kept in a slot of its own
+// size, with no flag beside it, in constant evaluation too: each slot's value
+// begins when it is written.
+struct reading {
+  std::int32_t channel = -1;
+  std::int32_t value = 0;
+};
+using readings = korvant::queue<reading, korvant::instance{"CT.READINGS"}>;
+static_assert(sizeof(readings::inline_queue_type<8>) <= 8 * sizeof(reading) + 2 * sizeof(std::size_t));
+constexpr std::int32_t readings_run() {
+  readings::inline_queue_type<2> q;
+  reading out{};
+  std::int32_t sum = 0;
+  for (std::int32_t i = 1; i <= 5; ++i) {
+    q.enqueue({i, 10 * i});
+    q.dequeue(out);
+    sum += out.channel + out.value;
+  }
+  return sum;
+}
+static_assert(readings_run() == 165);
+
 // A town map by keys 10, 20, ...: 10 -> 20 -> 40 costs 3, 10 -> 30 -> 40
 // costs 2; 50 is reached from nowhere.
 constexpr int key_of(const int& town) { return town; }
