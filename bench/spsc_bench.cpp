@@ -45,9 +45,14 @@ T item(std::uint64_t n) {
   }
 }
 
-// Each contender behind the same two calls, neither of which blocks.
+// Each contender behind the same two calls, neither of which blocks. Each
+// holder is on a cache line of its own: the consumer reads the queue's
+// address from it at every call, and on the producer's stack beside the
+// producer's own variables it would share their line with them, by chance
+// of where the stack starts: a contender measured twice as slow in one
+// process as in the next.
 template <typename T>
-struct korvant_queue {
+struct alignas(64) korvant_queue {
   using queue = typename korvant::spsc_queue<T>::queue_type;
   std::unique_ptr<queue> q;
   explicit korvant_queue(int capacity) : q(std::make_unique<queue>(capacity)) {}
@@ -60,8 +65,25 @@ struct korvant_queue {
     return static_cast<std::size_t>(q->dequeue_some({into, count}));
   }
 };
+// The form with its storage inside the object, made on the heap as a
+// program would make one too big for its stack; its capacity is fixed at
+// compile time, so each capacity the benchmark runs is one instantiation.
+template <typename T, std::size_t Capacity>
+struct alignas(64) korvant_inline_queue {
+  using queue = typename korvant::spsc_queue<T>::template inline_queue_type<Capacity>;
+  std::unique_ptr<queue> q;
+  explicit korvant_inline_queue(int /*capacity*/) : q(std::make_unique<queue>()) {}
+  bool push(const T& v) { return q->try_enqueue(v); }
+  bool pop(T& v) { return q->try_dequeue(v); }
+  std::size_t push_run(const T* items, std::size_t count) {
+    return static_cast<std::size_t>(q->enqueue_some({items, count}));
+  }
+  std::size_t pop_run(T* into, std::size_t count) {
+    return static_cast<std::size_t>(q->dequeue_some({into, count}));
+  }
+};
 template <typename T>
-struct boost_queue {
+struct alignas(64) boost_queue {
   using queue = boost::lockfree::spsc_queue<T>;
   std::unique_ptr<queue> q;
   explicit boost_queue(int capacity) : q(std::make_unique<queue>(static_cast<std::size_t>(capacity))) {}
@@ -71,7 +93,7 @@ struct boost_queue {
   std::size_t pop_run(T* into, std::size_t count) { return q->pop(into, count); }
 };
 template <typename T>
-struct rwq_queue {
+struct alignas(64) rwq_queue {
   using queue = moodycamel::ReaderWriterQueue<T>;
   std::unique_ptr<queue> q;
   explicit rwq_queue(int capacity) : q(std::make_unique<queue>(static_cast<std::size_t>(capacity))) {}
@@ -181,23 +203,52 @@ void round_trip(benchmark::State& state) {
 
 const std::vector<std::vector<std::int64_t>> capacities{{64}, {8192}};
 
+// A benchmark of the inline form at the capacity the run asks for.
+template <template <typename> class Measure, typename T>
+void at_inline_capacity(benchmark::State& state) {
+  if (state.range(0) == 64) {
+    Measure<korvant_inline_queue<T, 64>>::run(state);
+  } else if (state.range(0) == 8192) {
+    Measure<korvant_inline_queue<T, 8192>>::run(state);
+  } else {
+    state.SkipWithError("no inline form of this capacity");
+  }
+}
+template <typename T, std::size_t Run = 1>
+struct throughput_of {
+  template <typename Queue>
+  struct measure {
+    static void run(benchmark::State& state) { throughput<Queue, T, Run>(state); }
+  };
+};
+template <typename Queue>
+struct round_trip_of {
+  static void run(benchmark::State& state) { round_trip<Queue>(state); }
+};
+
 const bool registered =
-    bench::side_by_side("handoff_int",
-                        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t>},
-                         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t>},
-                         {"readerwriterqueue", throughput<rwq_queue<std::uint32_t>, std::uint32_t>}},
-                        capacities, true) &&
+    bench::side_by_side(
+        "handoff_int",
+        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t>},
+         {"korvant_inline", at_inline_capacity<throughput_of<std::uint32_t>::measure, std::uint32_t>},
+         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t>},
+         {"readerwriterqueue", throughput<rwq_queue<std::uint32_t>, std::uint32_t>}},
+        capacities, true) &&
     bench::side_by_side("handoff_64B",
                         {{"korvant", throughput<korvant_queue<payload64>, payload64>},
+                         {"korvant_inline", at_inline_capacity<throughput_of<payload64>::measure, payload64>},
                          {"boost_spsc", throughput<boost_queue<payload64>, payload64>},
                          {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
                         capacities, true) &&
-    bench::side_by_side("handoff_int_runs",
-                        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t, 32>},
-                         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t, 32>}},
-                        capacities, true) &&
+    bench::side_by_side(
+        "handoff_int_runs",
+        {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t, 32>},
+         {"korvant_inline", at_inline_capacity<throughput_of<std::uint32_t, 32>::measure, std::uint32_t>},
+         {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t, 32>}},
+        capacities, true) &&
     bench::side_by_side("handoff_round_trip",
                         {{"korvant", round_trip<korvant_queue<std::uint64_t>>},
+                         {"korvant_inline", at_inline_capacity<round_trip_of, std::uint64_t>},
                          {"boost_spsc", round_trip<boost_queue<std::uint64_t>>},
                          {"readerwriterqueue", round_trip<rwq_queue<std::uint64_t>>}},
                         {{64}}, true);
