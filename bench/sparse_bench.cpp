@@ -176,6 +176,15 @@ using csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no
 using list_graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                          boost::property<boost::edge_weight_t, int>>;
 
+// The same CSR graph with its weight as a plain bundled int rather than a
+// weight property (whose record is padded to 8 bytes an edge), and that one
+// with 32-bit vertex and edge numbers: the smallest Boost CSR graph for these
+// workloads. Measured for their bytes alone.
+using csr_plain_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, int>;
+using csr_plain32_graph =
+    boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, int, boost::no_property,
+                                       std::uint32_t, std::uint32_t>;
+
 struct csr_input {
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   std::vector<int> weights;
@@ -273,6 +282,22 @@ void build_korvant(benchmark::State& state) {
 }
 void build_boost_csr(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input& input) { return boost_csr(w, input); });
+}
+template <typename Csr, typename Index>
+void build_boost_csr_variant(benchmark::State& state) {
+  run_build(state, [](const workload& w, const csr_input&) {
+    std::vector<std::pair<Index, Index>> pairs;
+    std::vector<int> weights;
+    pairs.reserve(w.edges.size());
+    weights.reserve(w.edges.size());
+    for (const edge& e : w.edges) {
+      pairs.emplace_back(static_cast<Index>(e.from), static_cast<Index>(e.to));
+      weights.push_back(e.weight);
+    }
+    // The input's own vectors are freed before the bytes are counted.
+    return std::make_unique<Csr>(boost::edges_are_sorted, pairs.begin(), pairs.end(), weights.begin(),
+                                 static_cast<Index>(w.vertices));
+  });
 }
 void build_boost_list(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input&) { return boost_list(w); });
@@ -406,6 +431,23 @@ void register_all() {
           ->Args({1, bits})
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
+    }
+  }
+  // The smaller Boost CSR graphs, for the bytes table.
+  const entry csr_variants[] = {
+      {"boost_csr_int", build_boost_csr_variant<csr_plain_graph, std::size_t>},
+      {"boost_csr_int32", build_boost_csr_variant<csr_plain32_graph, std::uint32_t>}};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (const int bits : {16, 20}) {
+      for (const entry& variant : csr_variants) {
+        const std::string name =
+            std::string{"bytes/"} + kinds[kind] + "/" + std::to_string(bits) + "/" + variant.name;
+        benchmark::RegisterBenchmark(name.c_str(), variant.run)
+            ->Args({kind, bits})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+      }
     }
   }
   for (const auto& op : operations) {

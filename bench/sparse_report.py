@@ -44,7 +44,7 @@ def tables(rows):
           " | LEMON ListDigraph | korvant / fastest peer |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
-        if op == "scale":
+        if op in ("scale", "bytes"):
             continue
         ours = seen["korvant"]["time"]
         ratios = [ours[i] / min(seen[p]["time"][i] for p in PEERS) for i in range(len(ours))]
@@ -62,6 +62,21 @@ def tables(rows):
         sizes = [seen[w]["bytes"] for w in ["korvant"] + PEERS]
         print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) +
               f" | {sizes[0] / min(sizes[1:]):.2f} |")
+    # Boost's CSR graph as small as it is made: the table above has it with a
+    # weight property, whose record is padded to 8 bytes an edge.
+    variants = [(key, seen) for key, seen in rows.items() if key[0] == "bytes"]
+    if variants:
+        print()
+        print("| bytes held, int weights | graph | vertices | korvant | Boost CSR, weight property"
+              " | Boost CSR, bundled int | Boost CSR, bundled int, 32-bit indices"
+              " | korvant / each of the three |")
+        print("|---|---|---:|---:|---:|---:|---:|---:|")
+        for (op, kind, bits), seen in variants:
+            built = rows[("build", kind, bits)]
+            sizes = [built["korvant"]["bytes"], built["boost_csr"]["bytes"], seen["boost_csr_int"]["bytes"],
+                     seen["boost_csr_int32"]["bytes"]]
+            print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) + " | " +
+                  " / ".join(f"{sizes[0] / s:.2f}" for s in sizes[1:]) + " |")
 
 
 def plot(rows, path):
