@@ -14,8 +14,8 @@ trap 'rm -rf "$work"' EXIT
 cp -R include "$work/include"
 header="$work/include/korvant/spsc_queue.hpp"
 case $bug in
-publish) from='producer_.tail.store(forward(tail, 1), std::memory_order_release)'
-         to='producer_.tail.store(forward(tail, 1), std::memory_order_relaxed)' ;;
+publish) from='producer_.tail.store(next(tail), std::memory_order_release)'
+         to='producer_.tail.store(next(tail), std::memory_order_relaxed)' ;;
 observe) from='consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire)'
          to='consumer_.tail_seen = producer_.tail.load(std::memory_order_relaxed)' ;;
 run) from='producer_.tail.store(forward(tail, count), std::memory_order_release)'
