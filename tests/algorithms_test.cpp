@@ -24,6 +24,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility> // std::as_const
 #include <vector>
 
 namespace {
@@ -280,6 +281,111 @@ TYPED_TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
   }
 }
 
+// Every search takes a const graph, answers as over the same graph not const,
+// and leaves its marks alone: it writes nothing of the graph.
+TYPED_TEST(Search, ConstGraphsGiveTheSameAnswersAndKeepTheirMarks) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_out = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& out = *made_out;
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 300; seed < 305; ++seed) {
+      std::mt19937 random{seed};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, seed % 2 == 0};
+      SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed);
+      const int from = postcode(random() % shape.vertices);
+      const int to = postcode(random() % shape.vertices);
+      // Everything the searches answer, over either graph.
+      const auto answers = [&](auto& graph) {
+        std::vector<std::string> seen;
+        const auto keys = [&] {
+          std::string text;
+          for (const int key : drain(out)) {
+            text += std::to_string(key) + ' ';
+          }
+          return text;
+        };
+        searches::breadth_first(graph, from, work, out);
+        seen.push_back("bfs " + keys());
+        searches::depth_first(graph, from, work, out);
+        seen.push_back("dfs " + keys());
+        seen.push_back(searches::reachable(graph, from, to, work) ? "reached" : "not reached");
+        seen.push_back(searches::find_path(graph, from, to, work, out) ? "path " + keys() : "no path");
+        searches::shortest_paths(graph, from, work);
+        const std::optional<int> far = searches::distance_to(graph, work, to);
+        seen.push_back("distance " + (far ? std::to_string(*far) : "-"));
+        seen.push_back(searches::route_to(graph, work, to, out) ? "route " + keys() : "no route");
+        try {
+          searches::topological_order(graph, work, out);
+          seen.push_back("order " + keys());
+        } catch (const searches::cycle_error& raised) {
+          seen.emplace_back(raised.message());
+        }
+        return seen;
+      };
+      const auto marks = [&] {
+        std::vector<bool> marked;
+        for (std::size_t i = 0; i < shape.vertices; ++i) {
+          marked.push_back(g.ours.marked(postcode(i)));
+        }
+        return marked;
+      };
+      g.ours.clear_all_marks();
+      for (std::size_t i = 0; i < shape.vertices; i += 3) {
+        g.ours.mark_vertex(postcode(i));
+      }
+      const std::vector<bool> marked_before = marks();
+      const std::vector<std::string> over_const = answers(std::as_const(g.ours));
+      EXPECT_EQ(marks(), marked_before);
+      EXPECT_EQ(answers(g.ours), over_const);
+    }
+  }
+}
+
+// A route goes into a queue with room for the route alone; a route longer
+// than the queue's room is a capacity error that names both sizes and
+// leaves the queue, the marks and the last shortest paths as they were.
+TYPED_TEST(Search, RoutesNeedRoomForTheRouteAlone) {
+  const auto made_graph = forms::make<typename TypeParam::template graph_t<roads, 64>>(capacity);
+  auto& g = *made_graph;
+  for (int key = 1; key <= 5; ++key) {
+    g.add_vertex({key, "stop"});
+    if (key > 1) {
+      g.add_edge(key - 1, key, 1);
+    }
+  }
+  const auto made_work = forms::make<typename TypeParam::template workspace_t<searches, 64>>(capacity);
+  const auto made_small = forms::make<typename TypeParam::template queue_t<roads::key_queue, 2>>(2);
+  auto& work = *made_work;
+  auto& small = *made_small;
+  searches::shortest_paths(g, 1, work);
+  g.clear_all_marks();
+  g.mark_vertex(5);
+  ASSERT_TRUE(searches::find_path(g, 1, 2, work, small));
+  EXPECT_EQ(drain(small), (std::vector<int>{1, 2}));
+  ASSERT_TRUE(searches::route_to(g, work, 2, small));
+  EXPECT_EQ(drain(small), (std::vector<int>{1, 2}));
+  for (const bool by_route : {false, true}) {
+    SCOPED_TRACE(by_route ? "route_to" : "find_path");
+    g.clear_all_marks();
+    g.mark_vertex(5);
+    small.enqueue(7);
+    try {
+      (void)(by_route ? searches::route_to(g, work, 5, small) : searches::find_path(g, 1, 5, work, small));
+      ADD_FAILURE() << "nothing raised";
+    } catch (const searches::capacity_error& raised) {
+      EXPECT_TRUE(raised.message().ends_with(" route of 5 vertices, result queue of 2")) << raised.message();
+    }
+    EXPECT_EQ(drain(small), std::vector<int>{7});
+    for (int key = 1; key <= 4; ++key) {
+      EXPECT_FALSE(g.marked(key)) << key;
+    }
+    EXPECT_TRUE(g.marked(5));
+    EXPECT_EQ(searches::distance_to(g, work, 5), std::optional<int>(4));
+  }
+}
+
 // A search that fails changes nothing: not the marks, not the caller's
 // queues, not the last shortest paths kept in the workspace. The graph has a
 // negative edge out of 3 and a cycle 2 <-> 4; its earlier shortest paths are
@@ -301,7 +407,9 @@ TYPED_TEST(Search, FailuresChangeNothing) {
   g.add_edge({2, 4}, 1);
   g.add_edge({4, 2}, 1);
   const auto made_work = forms::make<typename TypeParam::template workspace_t<searches, 64>>(capacity);
-  const auto made_small = forms::make<typename TypeParam::template workspace_t<searches, 2>>(2);
+  // A workspace too small for the graph: at creation, since an inline one
+  // with an inline graph would not compile.
+  const auto made_small = forms::make<searches::workspace_type>(2);
   auto& work = *made_work;
   auto& small = *made_small;
   searches::shortest_paths(g, 1, work);

@@ -106,6 +106,16 @@ TEST(NoAllocation, QueueOperations) {
   EXPECT_EQ(allocations_in([&] { q.clear(); }), 0U);
   EXPECT_EQ(allocations_in([&] { (void)q.try_enqueue(1); }), 0U);
   EXPECT_EQ(allocations_in([&] { (void)q.try_dequeue(item); }), 0U);
+  q.enqueue(5);
+  EXPECT_EQ(allocations_in([&] { item = q.length() + q.front() + (q.try_front() != nullptr ? 1 : 0); }), 0U);
+  EXPECT_EQ(allocations_in([&] {
+              for (const int held : q) {
+                item += held;
+              }
+            }),
+            0U);
+  q.dequeue(item);
+  EXPECT_EQ(allocations_in([&] { (void)q.front(); }), 0U) << "underflow";
 }
 
 // A graph of either storage with room for `vertices` vertices (and as many
@@ -194,6 +204,26 @@ void no_graph_operation_allocates() {
       {"try_get_adjacent_vertices", [&] { (void)g.try_get_adjacent_vertices(1, q); }},
       {"try_mark_vertex", [&] { (void)g.try_mark_vertex(1); }},
       {"try_marked", [&] { (void)g.try_marked(1); }},
+      {"counts", [&] { (void)(g.size() + g.num_vertices() + g.num_edges() + (g.empty() ? 1 : 0)); }},
+      {"walk of the vertices",
+       [&] {
+         for (const auto& [key, vertex] : g.vertices()) {
+           out.id = key + vertex.id;
+         }
+       }},
+      {"walk of the edges",
+       [&] {
+         for (const auto& [to, weight] : g.out_edges(2)) {
+           out.id = to + static_cast<int>(weight);
+         }
+       }},
+      {"walk of the edges, key absent", [&] { (void)g.out_edges(3); }},
+      {"walk of every edge",
+       [&] {
+         for (const auto& [from, to, weight] : g.edges()) {
+           out.id = from + to + static_cast<int>(weight);
+         }
+       }},
   };
   for (const auto& step : calls) {
     EXPECT_EQ(allocations_in(step.call), 0U) << step.what;

@@ -133,4 +133,45 @@ static_assert(map_run<indexed_map>() == 1234'2'134'651324);
 static_assert(map_run<linear_map, linear_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
 static_assert(map_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
 
+// The counts and walks, and a search of a const graph, which leaves no mark:
+// the vertices' tens, each vertex's edges as its targets' tens and weights,
+// then the counts.
+template <typename Map, typename Graph = typename Map::template inline_graph_type<6>>
+constexpr std::int64_t walk_run() {
+  Graph g;
+  build(g);
+  std::int64_t out = 0;
+  for (const auto& [key, town] : g.vertices()) {
+    out = out * 10 + key / 10 + (town - key);
+  }
+  for (const auto& [to, weight] : g.out_edges(10)) {
+    out = out * 100 + to / 10 * 10 + weight;
+  }
+  int every = 0;
+  for (const auto& [from, to, weight] : g.edges()) {
+    every = every * 10 + (from + to) / 10 + weight;
+  }
+  if (every != 4588) { // 10>20 w1, 10>30 w1, 20>40 w2, 30>40 w1: (from + to) / 10 + weight
+    return -2;
+  }
+  typename korvant::search<Map>::template inline_workspace_type<6> work;
+  const Graph& shared = g;
+  korvant::search<Map>::breadth_first(shared, 10, work, [](int) {});
+  if (g.marked(10)) {
+    return -1;
+  }
+  typename Map::key_queue::template inline_queue_type<3> queue;
+  queue.enqueue(7);
+  queue.enqueue(8);
+  std::int64_t held = 0;
+  for (const int item : queue) {
+    held = held * 10 + item;
+  }
+  return ((out * 10 + g.size()) * 10 + g.num_edges()) * 100 + held + queue.length() * 1000;
+}
+// towns 1 2 3 4 5; from 10: 21 (to 20, weight 1), 31; 5 towns, 4 edges; queue 78, length 2
+static_assert(walk_run<linear_map>() == ((12345'21'31LL * 10 + 5) * 10 + 4) * 100 + 78 + 2000);
+static_assert(walk_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 4>>() ==
+              ((12345'21'31LL * 10 + 5) * 10 + 4) * 100 + 78 + 2000);
+
 } // namespace

@@ -145,8 +145,26 @@ std::string apply(G& g, const call& c) {
       return "";
     case 12:
       return g.contains(a) ? "present" : "absent";
-    default:
+    case 13:
       return g.edge_defined({a, b}) ? "edge" : "no edge";
+    case 14: {
+      std::string shown = std::to_string(g.size()) + (g.empty() ? " empty, " : " held, ") +
+                          std::to_string(g.num_edges()) + " edges:";
+      for (const auto& [vertex_key, v] : g.vertices()) {
+        shown += ' ' + key_text(vertex_key) + '/' + std::to_string(v.payload);
+      }
+      for (const auto& [from, to, weight] : g.edges()) {
+        shown += ' ' + key_text(from) + '>' + key_text(to) + '=' + std::to_string(weight);
+      }
+      return shown;
+    }
+    default: {
+      std::string shown;
+      for (const auto& [to, weight] : g.out_edges(a)) {
+        shown += key_text(to) + '=' + std::to_string(weight) + ' ';
+      }
+      return shown;
+    }
     }
   } catch (const korvant::error& raised) {
     return raised.full_name();
@@ -166,7 +184,7 @@ void run_side_by_side() {
           const int universe = capacity + 4;
           for (int step = 0; step < 6000; ++step) {
             // Clears are rare, so that graphs fill up between them.
-            auto kind = static_cast<unsigned>(random() % 14);
+            auto kind = static_cast<unsigned>(random() % 16);
             if (kind == 0 && random() % 16 != 0) {
               kind = 1;
             }

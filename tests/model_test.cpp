@@ -143,8 +143,21 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           }
           ASSERT_EQ(q.empty(), model.items.empty()) << where;
           ASSERT_EQ(q.full(), model.items.size() == model.capacity) << where;
-          if constexpr (requires { q.length(); }) {
-            ASSERT_EQ(static_cast<std::size_t>(q.length()), model.items.size()) << where;
+          ASSERT_EQ(static_cast<std::size_t>(q.length()), model.items.size()) << where;
+          // A look at the oldest item takes nothing.
+          const int* const oldest = q.try_front();
+          ASSERT_EQ(oldest == nullptr, model.items.empty()) << where;
+          if (oldest != nullptr) {
+            ASSERT_EQ(*oldest, model.items.front()) << where;
+            ASSERT_EQ(q.front(), model.items.front()) << where;
+          } else {
+            ASSERT_THROW((void)q.front(), typename unit::underflow) << where;
+          }
+          // The walk, where the queue has one, gives what is held, oldest first.
+          if constexpr (requires { q.begin(); }) {
+            ASSERT_EQ(std::vector<int>(q.begin(), q.end()),
+                      std::vector<int>(model.items.begin(), model.items.end()))
+                << where;
           }
           if (step % 16 == 0) {
             ASSERT_EQ(contents(q), std::vector<int>(model.items.begin(), model.items.end())) << where;
@@ -241,6 +254,51 @@ std::string drained(Queue& q) {
 // Compares everything the public operations show for every key and pair.
 template <typename Form, typename Graph>
 void expect_same(const Graph& g, const graph_model& m, const std::string& where) {
+  ASSERT_EQ(static_cast<std::size_t>(g.size()), m.vertices.size()) << where;
+  ASSERT_EQ(g.num_vertices(), g.size()) << where;
+  ASSERT_EQ(g.empty(), m.vertices.empty()) << where;
+  ASSERT_EQ(static_cast<std::size_t>(g.num_edges()), m.edges.size()) << where;
+  // The vertices in the order they were added, each with its key.
+  std::string walked;
+  std::string modelled;
+  for (const auto& [key, v] : g.vertices()) {
+    walked += std::to_string(key) + ':' + std::to_string(v.key) + '/' + std::to_string(v.payload) + ' ';
+  }
+  for (const vertex& v : m.vertices) {
+    modelled += std::to_string(v.key) + ':' + std::to_string(v.key) + '/' + std::to_string(v.payload) + ' ';
+  }
+  ASSERT_EQ(walked, modelled) << where;
+  // Every edge, by source and then target in slot order, with weights.
+  std::string all_walked;
+  std::string all_modelled;
+  for (const auto& [from, to, weight] : g.edges()) {
+    all_walked += std::to_string(from) + '>' + std::to_string(to) + '=' + std::to_string(weight) + ' ';
+  }
+  for (const vertex& v : m.vertices) {
+    for (const int to : m.successors(v.key)) {
+      all_modelled += std::to_string(v.key) + '>' + std::to_string(to) + '=' +
+                      std::to_string(m.edges.at({v.key, to})) + ' ';
+    }
+  }
+  ASSERT_EQ(all_walked, all_modelled) << where;
+  // Each vertex's edges, in the order of their targets' slots, with weights.
+  for (int from = 0; from < key_universe; ++from) {
+    const std::string edges = answer([&] {
+      std::string text;
+      for (const auto& [to, weight] : g.out_edges(from)) {
+        text += std::to_string(to) + '=' + std::to_string(weight) + ' ';
+      }
+      return text;
+    });
+    std::string expected = "MODEL.GRAPH.VERTEX_ERROR";
+    if (m.has(from)) {
+      expected.clear();
+      for (const int to : m.successors(from)) {
+        expected += std::to_string(to) + '=' + std::to_string(m.edges.at({from, to})) + ' ';
+      }
+    }
+    ASSERT_EQ(edges, expected) << where << ", edges out of " << from;
+  }
   Form::template queue<model_graph::key_queue, graph_capacities>(static_cast<int>(m.capacity), [&](auto& q) {
     for (int from = 0; from < key_universe; ++from) {
       const std::string shown = answer([&] {

@@ -6,7 +6,8 @@
 // try_dequeue only if it could have been empty. Built with ThreadSanitizer
 // (the tsan preset), any hand-over without its ordering is a reported race.
 // Elements whose copies throw, on both sides, must leave the queue as it was.
-// All of it once with one item a call, once with runs of items a call.
+// All of it once with one item a call (the consumer looking at the oldest
+// item in place now and then), once with runs of items a call.
 // KORVANT_STRESS_ITEMS sets the items per run (20,000 by default).
 #include <korvant/spsc_queue.hpp>
 
@@ -152,6 +153,14 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs
         if (runs) {
           taken = static_cast<std::uint32_t>(q.dequeue_some(std::span{taken_items.data(), wanted}));
         } else {
+          // Now and then a look at the oldest item first: it is the next
+          // number, read in place while the producer goes on.
+          if (bits.next() % 4 == 0) {
+            const item_type* const oldest = q.try_front();
+            if (oldest != nullptr && number_of(*oldest) != expected && result.out_of_order++ == 0) {
+              result.first_wrong = expected;
+            }
+          }
           taken = q.try_dequeue(taken_items[0]) ? 1 : 0;
         }
       } catch (const injected_fault&) {

@@ -22,6 +22,18 @@
 namespace korvant {
 namespace detail {
 
+// A workspace with its capacity fixed at compile time has room for every
+// vertex a graph with its capacity fixed can hold: otherwise the search
+// could only fail, and fails to compile instead. The error names both
+// capacities, as the arguments of this function.
+template <std::size_t GraphCapacity, std::size_t WorkspaceCapacity>
+constexpr bool inline_workspace_fits() {
+  static_assert(GraphCapacity <= WorkspaceCapacity,
+                "an inline workspace needs room for every vertex of the inline graph it searches: "
+                "its capacity (WorkspaceCapacity) is below the graph's (GraphCapacity)");
+  return true;
+}
+
 // a + b, or nothing when the sum leaves the weight type's range: a checked
 // type's range, or a plain integer's.
 template <typename Weight>
@@ -64,7 +76,11 @@ concept workspace_of = requires {
 // memory from a workspace made beforehand, with its capacity at creation
 // (workspace_type, from a memory resource) or as a template argument
 // (inline_workspace_type), like the containers, and allocates nothing while
-// it runs. Usable in constant expressions where the graph is. A search keeps its state in the workspace
+// it runs. Usable in constant expressions where the graph is. Every search
+// takes a const graph: it keeps what it has visited in the workspace, and
+// only a search given a graph that is not const leaves marks on it (below),
+// so threads with workspaces of their own may search one const graph at
+// once. A search keeps its state in the workspace
 // until it has succeeded: one that raises, or whose visit throws, leaves the
 // graph's marks, the caller's queues and the workspace's last shortest paths
 // as they were.
@@ -80,9 +96,9 @@ struct search {
   using weight_type = typename Graph::weight_type;
   using key_queue = typename Graph::key_queue;
 
-  // The graph holds more vertices than the workspace has room for, or a
-  // result queue has less room than the graph has vertices; the message says
-  // both sizes.
+  // The graph holds more vertices than the workspace has room for, a result
+  // queue has less room than the graph has vertices, or a route queue less
+  // room than the route; the message says both sizes.
   using capacity_error = instance_error<Site, "CAPACITY_ERROR", search>;
   // shortest_paths met an edge of negative weight.
   using weight_error = instance_error<Site, "WEIGHT_ERROR", search>;
@@ -229,15 +245,19 @@ struct search {
   // One path from `from` to `to` with the fewest edges, its keys enqueued
   // into path from `from` to `to` (emptied first); false, with path empty,
   // when there is none. Marks as reachable; errors as reachable, and
-  // capacity_error when path has less room than the graph has vertices.
+  // capacity_error when path has less room than the path has vertices
+  // (path and the marks are then as they were): a queue with room for the
+  // route alone will do.
   static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<search> auto& work, queue_of<key_queue> auto& path) {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
-    require_room(g, path);
     reach_target<true>(g, work, start, target);
-    path.clear();
     const bool found = work.step_[target] != 0;
+    if (found) {
+      require_route_room(route_length(work, work.working(), start, target), path);
+    }
+    path.clear();
     // Before the route is walked back, which takes step_ for its own.
     mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
     if (found) {
@@ -341,15 +361,17 @@ struct search {
   // After shortest_paths: the keys of a shortest route from its start to `to`
   // enqueued into route (emptied first); false, with route empty, when `to`
   // is unreachable. Raises vertex_error when `to` is absent, capacity_error
-  // when route has less room than the graph has vertices.
+  // when route has less room than the route has vertices (route is then as
+  // it was): a queue with room for the route alone will do.
   static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
                                  const key_type& to, queue_of<key_queue> auto& route) {
     const std::size_t target = present(g, to);
-    require_room(g, route);
-    route.clear();
     if (!found_by_paths(work, target)) {
+      route.clear();
       return false;
     }
+    require_route_room(route_length(work, work.kept(), work.source_, target), route);
+    route.clear();
     enqueue_route(g, work, work.kept(), work.source_, target, route);
     return true;
   }
@@ -531,6 +553,33 @@ private:
     return slot;
   }
 
+  // The vertices on the route from start to target by the parents in the
+  // given half, both ends included.
+  static constexpr std::size_t route_length(const workspace_of<search> auto& work, std::size_t half,
+                                            std::size_t start, std::size_t target) noexcept {
+    std::size_t length = 0;
+    for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
+      ++length;
+      if (slot == start) {
+        break;
+      }
+    }
+    return length;
+  }
+  // A route longer than its queue's room: "route of 5 vertices, result queue of 2".
+  static constexpr void require_route_room(std::size_t length, const queue_of<key_queue> auto& queue) {
+    const auto room = static_cast<std::size_t>(queue.max_size());
+    if (room < length) {
+      raise(capacity_error(route_sizes(length, room).view()));
+    }
+  }
+  static detail::bounded_text<error::max_message> route_sizes(std::size_t length, std::size_t room) {
+    detail::bounded_text<error::max_message> reason;
+    reason.append("route of ").append_number(length);
+    reason.append(" vertices, result queue of ").append_number(room);
+    return reason;
+  }
+
   // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
   static detail::bounded_text<error::max_message> sizes(const graph_of<Graph> auto& g, std::string_view what,
                                                         std::size_t room) {
@@ -549,7 +598,11 @@ private:
 
   static constexpr void require_workspace(const graph_of<Graph> auto& g,
                                           const workspace_of<search> auto& work) {
-    if constexpr (!always_fits<decltype(g), decltype(work)>) {
+    using graph_form = std::remove_cvref_t<decltype(g)>;
+    using work_form = std::remove_cvref_t<decltype(work)>;
+    if constexpr (graph_form::extent != dynamic_extent && work_form::extent != dynamic_extent) {
+      static_assert(detail::inline_workspace_fits<graph_form::extent, work_form::extent>());
+    } else {
       if (access::count(g) > work.capacity_.value) {
         raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view()));
       }
@@ -574,10 +627,14 @@ private:
   }
 
   // The marks a search leaves once it has succeeded, in one pass: a vertex
-  // is marked exactly when reached(slot) says so.
+  // is marked exactly when reached(slot) says so. A search of a const graph
+  // leaves the marks alone and writes nothing of the graph, so that threads
+  // with workspaces of their own may search one graph at once.
   template <typename Reached>
   static constexpr void mark_where(graph_of<Graph> auto& g, Reached reached) noexcept {
-    access::set_marks(g, reached);
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(g)>>) {
+      access::set_marks(g, reached);
+    }
   }
 
   static constexpr bool found_by_paths(const workspace_of<search> auto& work, std::size_t slot) noexcept {

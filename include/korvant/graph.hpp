@@ -12,6 +12,7 @@
 
 #include <korvant/detail/adjacency_matrix.hpp>
 #include <korvant/detail/edge_lists.hpp>
+#include <korvant/detail/graph_walks.hpp>
 #include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -445,12 +446,49 @@ struct graph {
     [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
       return static_cast<std::int32_t>(max_vertices_.value);
     }
-    // Room for edges in all, and the edges defined (sparse storage).
+    // Room for edges in all (sparse storage).
     [[nodiscard]] constexpr std::int32_t max_edges() const noexcept requires sparse {
       return static_cast<std::int32_t>(edges_.max_edges());
     }
-    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept requires sparse {
+
+    // How many vertices are held, and whether none is. Constant time.
+    [[nodiscard]] constexpr std::int32_t size() const noexcept { return static_cast<std::int32_t>(held()); }
+    [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return size(); }
+    [[nodiscard]] constexpr bool empty() const noexcept { return held() == 0; }
+    // How many edges are defined. Constant time, with either storage.
+    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept {
       return static_cast<std::int32_t>(edges_.size());
+    }
+
+    // Walks, as forward ranges for range-for and the <ranges> algorithms.
+    // Each holds the graph's address and reads it as it goes: it allocates
+    // nothing, and any change to the graph ends it (its iterators are not to
+    // be used after).
+
+    // The vertices in slot order (the order of add_vertex), each as a
+    // vertex_entry: its key (no lookup: read from the index, or computed by
+    // KeyOf from the vertex at hand) and the stored vertex. Constant time to
+    // make; a step costs what key_at does.
+    [[nodiscard]] constexpr detail::vertex_walk<basic_graph_type> vertices() const noexcept {
+      return detail::vertex_walk<basic_graph_type>{*this};
+    }
+    // The edges out of the vertex with key, in slot order of their targets,
+    // each as an out_edge_entry: the target's key and the edge's weight. Raises
+    // vertex_error when key is absent. Costs one lookup to make, and as it
+    // goes a matrix row, or the vertex's list.
+    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type> out_edges(const Key& key) const {
+      const found from = find(key);
+      if (!from.present) {
+        raise(vertex_error());
+      }
+      return detail::edge_walk<basic_graph_type>{*this, from.slot};
+    }
+    // Every edge, each as an edge_entry: the keys of its source and target
+    // and its weight; by source in slot order, then as out_edges gives them.
+    // Constant time to make; over its steps, every matrix row or every list,
+    // with no lookup.
+    [[nodiscard]] constexpr detail::all_edges_walk<basic_graph_type> edges() const noexcept {
+      return detail::all_edges_walk<basic_graph_type>{*this};
     }
 
     // Bytes that a graph of this many vertices (and edges) takes from its
@@ -469,6 +507,12 @@ struct graph {
 
   private:
     friend struct detail::graph_access<graph>;
+    template <typename>
+    friend class detail::vertex_walk;
+    template <typename>
+    friend class detail::edge_walk;
+    template <typename>
+    friend class detail::all_edges_walk;
 
     static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
 

@@ -4,8 +4,9 @@
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
 #include <concepts>    // std::copyable, std::same_as
-#include <cstddef>     // std::size_t
+#include <cstddef>     // std::size_t, std::ptrdiff_t
 #include <cstdint>     // std::int32_t
+#include <iterator>    // std::forward_iterator_tag
 #include <type_traits> // std::is_nothrow_copy_constructible_v
 
 #include <korvant/detail/slot.hpp>
@@ -89,6 +90,61 @@ struct queue {
 
     [[nodiscard]] constexpr bool full() const noexcept { return count_ == max_size_.value; }
     [[nodiscard]] constexpr bool empty() const noexcept { return count_ == 0; }
+    // How many items are held. Constant time.
+    [[nodiscard]] constexpr std::int32_t length() const noexcept { return static_cast<std::int32_t>(count_); }
+
+    // The oldest item, left in the queue. Raises underflow when empty. The
+    // reference is good until the queue next changes.
+    [[nodiscard]] constexpr const Element& front() const {
+      if (count_ == 0) {
+        raise(underflow());
+      }
+      return items_[front_].load();
+    }
+    // The oldest item, or null when the queue is empty; good until the queue
+    // next changes.
+    [[nodiscard]] constexpr const Element* try_front() const noexcept {
+      return count_ == 0 ? nullptr : &items_[front_].load();
+    }
+
+    // The items held, from the oldest to the newest, without taking them:
+    // a forward range, for range-for and the <ranges> algorithms. Any change
+    // to the queue ends the walk: its iterators are not to be used after.
+    class iterator {
+    public:
+      using iterator_concept = std::forward_iterator_tag;
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = Element;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const Element*;
+      using reference = const Element&;
+
+      constexpr iterator() noexcept = default;
+      constexpr const Element& operator*() const noexcept { return queue_->at(step_); }
+      constexpr const Element* operator->() const noexcept { return &queue_->at(step_); }
+      constexpr iterator& operator++() noexcept {
+        ++step_;
+        return *this;
+      }
+      constexpr iterator operator++(int) noexcept {
+        iterator before = *this;
+        ++step_;
+        return before;
+      }
+      friend constexpr bool operator==(const iterator& a, const iterator& b) noexcept {
+        return a.step_ == b.step_;
+      }
+
+    private:
+      friend class basic_queue_type;
+      constexpr iterator(const basic_queue_type* queue, std::size_t step) noexcept
+          : queue_(queue), step_(step) {}
+      const basic_queue_type* queue_ = nullptr;
+      std::size_t step_ = 0; // items from the oldest
+    };
+    using const_iterator = iterator;
+    [[nodiscard]] constexpr iterator begin() const noexcept { return {this, 0}; }
+    [[nodiscard]] constexpr iterator end() const noexcept { return {this, count_}; }
 
     // enqueue and dequeue for callers that ask instead of catching: false,
     // and nothing changed, where those raise.
@@ -143,6 +199,11 @@ struct queue {
 
     [[nodiscard]] constexpr std::size_t next(std::size_t slot) const noexcept {
       return slot + 1 == max_size_.value ? 0 : slot + 1;
+    }
+    // The item step places after the oldest, step being below the count.
+    [[nodiscard]] constexpr const Element& at(std::size_t step) const noexcept {
+      const std::size_t slot = front_ + step;
+      return items_[slot >= max_size_.value ? slot - max_size_.value : slot].load();
     }
 
     // Slots are counted from 0 here. The held items are the count_ slots from

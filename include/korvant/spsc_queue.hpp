@@ -64,7 +64,7 @@ inline void after_failed_look() noexcept {
 //
 // Which side may call what:
 //   producer only    try_enqueue, enqueue, enqueue_some
-//   consumer only    try_dequeue, dequeue, dequeue_some, clear
+//   consumer only    try_dequeue, dequeue, dequeue_some, front, try_front, clear
 //   either side      empty, full, length (exact at the moment the other
 //                    side's index is read), max_size
 // Two producers, or two consumers, at once are a data race. Every operation
@@ -160,6 +160,30 @@ struct spsc_queue {
       item = items_[head].load();
       consumer_.head.store(next(head), std::memory_order_release);
       return true;
+    }
+
+    // Consumer. The oldest item, left in the queue: the producer never
+    // writes the slot of an item it has published, so the item stays as it
+    // is until the consumer takes it or clears the queue. Raises underflow
+    // when the queue was empty when looked at.
+    [[nodiscard]] const Element& front() {
+      const Element* const oldest = try_front();
+      if (oldest == nullptr) {
+        raise(underflow());
+      }
+      return *oldest;
+    }
+    // Consumer. front, or null where it raises.
+    [[nodiscard]] const Element* try_front() noexcept {
+      const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
+      if (head == consumer_.tail_seen) {
+        consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire);
+        if (head == consumer_.tail_seen) {
+          detail::after_failed_look();
+          return nullptr;
+        }
+      }
+      return &items_[head].load();
     }
 
     // Producer. Adds the first items of items, oldest first, as many as there

@@ -79,15 +79,25 @@ public:
   }
 
   // Defines the edge from -> to with weight, or gives it weight; never out
-  // of room. A throwing copy of weight leaves the cell as edge_cell says.
+  // of room. A throwing copy of weight leaves the cell as edge_cell says,
+  // and the count as it was.
   [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
-    cell(from, to).define(weight);
+    cell_type& at = cell(from, to);
+    const bool fresh = !at.defined();
+    at.define(weight);
+    if (fresh) {
+      ++defined_;
+    }
     return true;
   }
 
+  // The edges defined since the last clear. A cell reuse() resets was left
+  // by a vertex before that clear, and is not among them.
+  [[nodiscard]] constexpr std::size_t size() const noexcept { return defined_; }
+
   // Forgets every edge. The cells keep their contents: reuse() resets those
   // of a slot filled again.
-  constexpr void clear() noexcept {}
+  constexpr void clear() noexcept { defined_ = 0; }
 
   // Slot has been filled again, count slots now in use: its row is reset if
   // its previous vertex had edges out, its column if it had edges in. Every
@@ -148,6 +158,7 @@ private:
   }
 
   [[no_unique_address]] capacity<stride_extent> row_stride_;
+  std::size_t defined_ = 0;
   cell_array cells_;
 };
 

@@ -92,6 +92,13 @@ public:
   [[nodiscard]] std::optional<bool> try_marked(const Key& key) const { return store_.try_marked(key); }
 
   [[nodiscard]] std::int32_t max_vertices() const noexcept { return store_.max_vertices(); }
+  [[nodiscard]] std::int32_t size() const noexcept { return store_.size(); }
+  [[nodiscard]] std::int32_t num_vertices() const noexcept { return store_.num_vertices(); }
+  [[nodiscard]] bool empty() const noexcept { return store_.empty(); }
+  [[nodiscard]] std::int32_t num_edges() const noexcept { return store_.num_edges(); }
+  [[nodiscard]] auto vertices() const noexcept { return store_.vertices(); }
+  [[nodiscard]] auto out_edges(const Key& key) const { return store_.out_edges(key); }
+  [[nodiscard]] auto edges() const noexcept { return store_.edges(); }
 
   // Bytes that a graph of max_vertices vertices takes from its memory
   // resource, alignment included: a buffer this big is enough. A count whose

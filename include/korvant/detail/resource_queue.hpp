@@ -48,6 +48,14 @@ public:
   [[nodiscard]] bool try_dequeue(Element& item) { return ring_.try_dequeue(item); }
 
   [[nodiscard]] std::int32_t max_size() const noexcept { return ring_.max_size(); }
+  [[nodiscard]] std::int32_t length() const noexcept { return ring_.length(); }
+  [[nodiscard]] const Element& front() const { return ring_.front(); }
+  [[nodiscard]] const Element* try_front() const noexcept { return ring_.try_front(); }
+
+  using iterator = typename basic_queue_type<dynamic_extent>::iterator;
+  using const_iterator = iterator;
+  [[nodiscard]] iterator begin() const noexcept { return ring_.begin(); }
+  [[nodiscard]] iterator end() const noexcept { return ring_.end(); }
 
   // Bytes that a queue of max_size items takes from its memory resource,
   // alignment included: a buffer this big is enough. A count whose bytes
