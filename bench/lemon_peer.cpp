@@ -34,6 +34,17 @@ struct searches {
   }
 };
 
+template <typename Digraph, typename Weights>
+long long walk_arcs(const Digraph& g, const Weights& weights) {
+  long long sum = 0;
+  for (typename Digraph::NodeIt v(g); v != lemon::INVALID; ++v) {
+    for (typename Digraph::OutArcIt a(g, v); a != lemon::INVALID; ++a) {
+      sum += g.id(g.target(a)) + weights[a];
+    }
+  }
+  return sum;
+}
+
 } // namespace
 
 struct lemon_graph::impl {
@@ -105,6 +116,13 @@ long long lemon_graph::dijkstra(int last) {
         std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
   }
   return impl_->listed_searches->dijkstra(last);
+}
+
+long long lemon_graph::walk() const {
+  if (impl_->k == kind::static_digraph) {
+    return walk_arcs(impl_->fixed, impl_->fixed_weight);
+  }
+  return walk_arcs(impl_->listed, impl_->listed_weight);
 }
 
 } // namespace peer

@@ -31,6 +31,9 @@ public:
   // heaps that later ones reuse.
   long long bfs();
   long long dijkstra(int last);
+  // Every arc out of every node, as an adjacency list is read: the sum of
+  // the targets' numbers and the weights.
+  long long walk() const;
 
 private:
   struct impl;

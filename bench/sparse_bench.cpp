@@ -66,11 +66,13 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { operator del
 
 namespace {
 
-// A junction is known by its number; the graph finds it through its index.
+// A junction is known by its number; the graph finds it through its index,
+// or (numbered) the number is the vertex's place, as the peers' vertices are.
 int same(const int& key) { return key; }
 using network =
     korvant::graph<int, int, int, same, korvant::instance::anonymous("ROADS"), korvant::indexed_lookup<>>;
-using searches = korvant::search<network>;
+using numbered_network =
+    korvant::graph<int, int, int, same, korvant::instance::anonymous("ROADS"), korvant::dense_lookup<0>>;
 
 using edge = peer::edge;
 
@@ -141,23 +143,34 @@ const workload& load(int kind, int bits) {
 
 // --- korvant, edges in lists -------------------------------------------
 
+template <typename Network = network>
 struct korvant_graph {
-  std::unique_ptr<network::sparse_graph_type> g;
+  std::unique_ptr<typename Network::sparse_graph_type> g;
   explicit korvant_graph(const workload& w)
-      : g(std::make_unique<network::sparse_graph_type>(w.vertices, static_cast<int>(w.edges.size()))) {
+      : g(std::make_unique<typename Network::sparse_graph_type>(w.vertices,
+                                                                static_cast<int>(w.edges.size()))) {
     for (int v = 0; v < w.vertices; ++v) {
       g->add_vertex(v);
     }
     for (const edge& e : w.edges) {
-      g->add_edge({e.from, e.to}, e.weight);
+      g->add_edge(e.from, e.to, e.weight);
     }
   }
 };
 template <typename Graph>
 struct korvant_searches {
+  using searches = korvant::search<typename Graph::unit_type>;
   Graph& g;
-  searches::workspace_type work;
+  typename searches::workspace_type work;
   korvant_searches(Graph& graph, int n) : g(graph), work(n) {}
+  // Every edge with its weight, by the graph's walk over all its edges.
+  long long walk() const {
+    long long sum = 0;
+    for (const auto& [from, to, weight] : g.edges()) {
+      sum += to + weight;
+    }
+    return sum;
+  }
   long long bfs() {
     long long sum = 0;
     searches::breadth_first(g, 0, work, [&](int key) { sum += key; });
@@ -227,6 +240,17 @@ struct boost_searches {
   std::vector<int> distances;
   std::vector<std::size_t> parents;
   explicit boost_searches(Graph& graph, int n) : g(graph), colours(n), distances(n), parents(n) {}
+  // Every edge with its weight: the out-edges of each vertex in turn.
+  long long walk() const {
+    long long sum = 0;
+    const auto weights = boost::get(boost::edge_weight, g);
+    for (const auto v : boost::make_iterator_range(boost::vertices(g))) {
+      for (const auto e : boost::make_iterator_range(boost::out_edges(v, g))) {
+        sum += static_cast<long long>(boost::target(e, g)) + boost::get(weights, e);
+      }
+    }
+    return sum;
+  }
   long long bfs() {
     long long sum = 0;
     boost::breadth_first_search(g, 0,
@@ -277,8 +301,9 @@ void run_build(benchmark::State& state, Build build) {
   report(state, allocations - before, bytes);
 }
 
+template <typename Network>
 void build_korvant(benchmark::State& state) {
-  run_build(state, [](const workload& w, const csr_input&) { return korvant_graph(w); });
+  run_build(state, [](const workload& w, const csr_input&) { return korvant_graph<Network>(w); });
 }
 void build_boost_csr(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input& input) { return boost_csr(w, input); });
@@ -340,13 +365,27 @@ const workload& workload_of(const benchmark::State& state) {
   return load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
-template <bool Dijkstra>
+// What a search benchmark runs over a kit: breadth first, shortest paths, or
+// a walk over every edge.
+enum class task { bfs, dijkstra, walk };
+template <task Task, typename Kit>
+long long run_task(Kit& kit, int vertices) {
+  if constexpr (Task == task::bfs) {
+    return kit.bfs();
+  } else if constexpr (Task == task::dijkstra) {
+    return kit.dijkstra(vertices - 1);
+  } else {
+    return kit.walk();
+  }
+}
+
+template <task Task, typename Network = network>
 void search_korvant(benchmark::State& state) {
   const workload& w = workload_of(state);
   std::size_t bytes = 0;
-  korvant_graph made = measured(bytes, [&] { return korvant_graph(w); });
-  korvant_searches<network::sparse_graph_type> kit(*made.g, w.vertices);
-  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  korvant_graph<Network> made = measured(bytes, [&] { return korvant_graph<Network>(w); });
+  korvant_searches<typename Network::sparse_graph_type> kit(*made.g, w.vertices);
+  run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
 // The same graph with its edges in a matrix, for the scaling plot.
 void bfs_korvant_matrix(benchmark::State& state) {
@@ -365,29 +404,29 @@ void bfs_korvant_matrix(benchmark::State& state) {
   korvant_searches<network::graph_type> kit(*made, w.vertices);
   run_search(state, kit, bytes, [&](auto& k) { return k.bfs(); });
 }
-template <bool Dijkstra>
+template <task Task>
 void search_boost_csr(benchmark::State& state) {
   const workload& w = workload_of(state);
   std::size_t bytes = 0;
   const csr_input input(w);
   boost_csr made = measured(bytes, [&] { return boost_csr(w, input); });
   boost_searches<csr_graph> kit(*made.g, w.vertices);
-  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
-template <bool Dijkstra>
+template <task Task>
 void search_boost_list(benchmark::State& state) {
   const workload& w = workload_of(state);
   std::size_t bytes = 0;
   boost_list made = measured(bytes, [&] { return boost_list(w); });
   boost_searches<list_graph> kit(*made.g, w.vertices);
-  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
-template <bool Dijkstra, peer::lemon_graph::kind Kind>
+template <task Task, peer::lemon_graph::kind Kind>
 void search_lemon(benchmark::State& state) {
   const workload& w = workload_of(state);
   std::size_t bytes = 0;
   peer::lemon_graph kit = measured(bytes, [&] { return lemon_build(w, Kind); });
-  run_search(state, kit, bytes, [&](auto& k) { return Dijkstra ? k.dijkstra(w.vertices - 1) : k.bfs(); });
+  run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
 
 // Each operation and workload for korvant, then for each peer, back to back.
@@ -396,36 +435,46 @@ void register_all() {
     const char* name;
     void (*run)(benchmark::State&);
   };
-  const entry builds[] = {{"korvant", build_korvant},
-                          {"boost_csr", build_boost_csr},
-                          {"boost_adjacency_list", build_boost_list},
-                          {"lemon_static", build_lemon_static},
-                          {"lemon_list", build_lemon_list}};
-  const entry bfs[] = {{"korvant", search_korvant<false>},
-                       {"boost_csr", search_boost_csr<false>},
-                       {"boost_adjacency_list", search_boost_list<false>},
-                       {"lemon_static", search_lemon<false, peer::lemon_graph::kind::static_digraph>},
-                       {"lemon_list", search_lemon<false, peer::lemon_graph::kind::list_digraph>}};
-  const entry dijkstra[] = {{"korvant", search_korvant<true>},
-                            {"boost_csr", search_boost_csr<true>},
-                            {"boost_adjacency_list", search_boost_list<true>},
-                            {"lemon_static", search_lemon<true, peer::lemon_graph::kind::static_digraph>},
-                            {"lemon_list", search_lemon<true, peer::lemon_graph::kind::list_digraph>}};
+  const entry builds[] = {
+      {"korvant", build_korvant<network>},  {"korvant_numbered", build_korvant<numbered_network>},
+      {"boost_csr", build_boost_csr},       {"boost_adjacency_list", build_boost_list},
+      {"lemon_static", build_lemon_static}, {"lemon_list", build_lemon_list}};
+  using lemon_kind = peer::lemon_graph::kind;
+  const entry bfs[] = {{"korvant", search_korvant<task::bfs>},
+                       {"korvant_numbered", search_korvant<task::bfs, numbered_network>},
+                       {"boost_csr", search_boost_csr<task::bfs>},
+                       {"boost_adjacency_list", search_boost_list<task::bfs>},
+                       {"lemon_static", search_lemon<task::bfs, lemon_kind::static_digraph>},
+                       {"lemon_list", search_lemon<task::bfs, lemon_kind::list_digraph>}};
+  const entry dijkstra[] = {{"korvant", search_korvant<task::dijkstra>},
+                            {"korvant_numbered", search_korvant<task::dijkstra, numbered_network>},
+                            {"boost_csr", search_boost_csr<task::dijkstra>},
+                            {"boost_adjacency_list", search_boost_list<task::dijkstra>},
+                            {"lemon_static", search_lemon<task::dijkstra, lemon_kind::static_digraph>},
+                            {"lemon_list", search_lemon<task::dijkstra, lemon_kind::list_digraph>}};
+  const entry walk[] = {{"korvant", search_korvant<task::walk>},
+                        {"korvant_numbered", search_korvant<task::walk, numbered_network>},
+                        {"boost_csr", search_boost_csr<task::walk>},
+                        {"boost_adjacency_list", search_boost_list<task::walk>},
+                        {"lemon_static", search_lemon<task::walk, lemon_kind::static_digraph>},
+                        {"lemon_list", search_lemon<task::walk, lemon_kind::list_digraph>}};
   const struct {
     const char* operation;
     const entry* entries;
-  } operations[] = {{"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}};
+  } operations[] = {{"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}, {"walk", walk}};
   // Breadth first over random graphs of degree 8 at more sizes, for the plot
   // of docs/sparse_scaling.svg (2^16 and 2^20 are the bfs rows); the matrix
   // only while its cells fit in memory.
   const entry matrix{"korvant_matrix", bfs_korvant_matrix};
+  constexpr int contenders = 6; // korvant by index and numbered, and the four peers
   for (const int bits : {8, 10, 12, 14, 16, 18}) {
-    for (int i = 0; i <= 5; ++i) {
-      const bool wanted = i < 5 ? bits != 16 : bits <= 12;
+    for (int i = 0; i <= contenders; ++i) {
+      // The plot has the index's korvant beside the peers, and the matrix.
+      const bool wanted = i < contenders ? bits != 16 && i != 1 : bits <= 12;
       if (!wanted) {
         continue;
       }
-      const entry& who = i < 5 ? bfs[i] : matrix;
+      const entry& who = i < contenders ? bfs[i] : matrix;
       const std::string name = "scale/random8/" + std::to_string(bits) + "/" + who.name;
       benchmark::RegisterBenchmark(name.c_str(), who.run)
           ->Args({1, bits})
@@ -453,7 +502,7 @@ void register_all() {
   for (const auto& op : operations) {
     for (int kind = 0; kind < 2; ++kind) {
       for (const int bits : {16, 20}) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < contenders; ++i) {
           const std::string name = std::string{op.operation} + "/" + kinds[kind] + "/" +
                                    std::to_string(bits) + "/" + op.entries[i].name;
           benchmark::RegisterBenchmark(name.c_str(), op.entries[i].run)

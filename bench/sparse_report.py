@@ -39,44 +39,52 @@ def amount(n):
     return f"{n / 1e6:.1f} M" if n >= 1e6 else f"{n / 1e3:.1f} k" if n >= 1e3 else f"{n:.0f}"
 
 
+def ratio(seen, who):
+    """who's time over the fastest peer's, run by run: the median and the spread."""
+    ours = seen[who]["time"]
+    ratios = [ours[i] / min(seen[p]["time"][i] for p in PEERS) for i in range(len(ours))]
+    return f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
+
+
 def tables(rows):
-    print("| operation | graph | vertices | korvant | Boost CSR | Boost adjacency_list | LEMON StaticDigraph"
-          " | LEMON ListDigraph | korvant / fastest peer |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| operation | graph | vertices | korvant, hash index | korvant, numbered | Boost CSR"
+          " | Boost adjacency_list | LEMON StaticDigraph | LEMON ListDigraph"
+          " | hash index / fastest peer | numbered / fastest peer |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
         if op in ("scale", "bytes"):
             continue
-        ours = seen["korvant"]["time"]
-        ratios = [ours[i] / min(seen[p]["time"][i] for p in PEERS) for i in range(len(ours))]
         cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})"
-                 for w in ["korvant"] + PEERS]
+                 for w in ["korvant", "korvant_numbered"] + PEERS]
         print(f"| {op} | {kind} | 2^{bits} | " + " | ".join(cells) +
-              f" | {statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f}) |")
+              f" | {ratio(seen, 'korvant')} | {ratio(seen, 'korvant_numbered')} |")
     print()
-    print("| bytes held | graph | vertices | korvant | Boost CSR | Boost adjacency_list"
-          " | LEMON StaticDigraph | LEMON ListDigraph | korvant / smallest peer |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| bytes held | graph | vertices | korvant, hash index | korvant, numbered | Boost CSR"
+          " | Boost adjacency_list | LEMON StaticDigraph | LEMON ListDigraph"
+          " | hash index / smallest peer | numbered / smallest peer |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
         if op != "build":
             continue
-        sizes = [seen[w]["bytes"] for w in ["korvant"] + PEERS]
+        sizes = [seen[w]["bytes"] for w in ["korvant", "korvant_numbered"] + PEERS]
         print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) +
-              f" | {sizes[0] / min(sizes[1:]):.2f} |")
+              f" | {sizes[0] / min(sizes[2:]):.2f} | {sizes[1] / min(sizes[2:]):.2f} |")
     # Boost's CSR graph as small as it is made: the table above has it with a
     # weight property, whose record is padded to 8 bytes an edge.
     variants = [(key, seen) for key, seen in rows.items() if key[0] == "bytes"]
     if variants:
         print()
-        print("| bytes held, int weights | graph | vertices | korvant | Boost CSR, weight property"
-              " | Boost CSR, bundled int | Boost CSR, bundled int, 32-bit indices"
-              " | korvant / each of the three |")
-        print("|---|---|---:|---:|---:|---:|---:|---:|")
+        print("| bytes held, int weights | graph | vertices | korvant, hash index | korvant, numbered"
+              " | Boost CSR, weight property | Boost CSR, bundled int | Boost CSR, bundled int, 32-bit numbers"
+              " | hash index / each of the three | numbered / each of the three |")
+        print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
         for (op, kind, bits), seen in variants:
             built = rows[("build", kind, bits)]
-            sizes = [built["korvant"]["bytes"], built["boost_csr"]["bytes"], seen["boost_csr_int"]["bytes"],
-                     seen["boost_csr_int32"]["bytes"]]
+            sizes = [built["korvant"]["bytes"], built["korvant_numbered"]["bytes"], built["boost_csr"]["bytes"],
+                     seen["boost_csr_int"]["bytes"], seen["boost_csr_int32"]["bytes"]]
             print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) + " | " +
-                  " / ".join(f"{sizes[0] / s:.2f}" for s in sizes[1:]) + " |")
+                  " / ".join(f"{sizes[0] / s:.2f}" for s in sizes[2:]) + " | " +
+                  " / ".join(f"{sizes[1] / s:.2f}" for s in sizes[2:]) + " |")
 
 
 def plot(rows, path):

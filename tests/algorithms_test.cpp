@@ -386,6 +386,71 @@ TYPED_TEST(Search, RoutesNeedRoomForTheRouteAlone) {
   }
 }
 
+// Keys that number the vertices (from 1000) give every search the answers
+// that the same keys give through the hash index, in every form.
+int same_key(const int& key) { return key; }
+using numbered_roads =
+    korvant::graph<int, int, int, same_key, korvant::instance{"TEST.NUMBERED"}, korvant::dense_lookup<1000>>;
+using hashed_roads =
+    korvant::graph<int, int, int, same_key, korvant::instance{"TEST.HASHED"}, korvant::indexed_lookup<>>;
+
+template <typename Form, typename Roads>
+std::vector<std::string> numbered_answers(std::uint32_t seed) {
+  using roads_search = korvant::search<Roads, korvant::instance{"TEST.NUMBERED.SEARCH"}>;
+  const auto made_graph = forms::make<typename Form::template graph_t<Roads, 64>>(capacity);
+  const auto made_work = forms::make<typename Form::template workspace_t<roads_search, 64>>(capacity);
+  const auto made_out = forms::make<typename Form::template queue_t<typename Roads::key_queue, 64>>(capacity);
+  auto& g = *made_graph;
+  auto& work = *made_work;
+  auto& out = *made_out;
+  std::mt19937 random{seed};
+  constexpr int n = 40;
+  for (int i = 0; i < n; ++i) {
+    g.add_vertex(1000 + i);
+  }
+  for (int e = 0; e < 90; ++e) {
+    g.add_edge(1000 + static_cast<int>(random() % n), 1000 + static_cast<int>(random() % n),
+               static_cast<int>(random() % 20));
+  }
+  std::vector<std::string> seen;
+  const auto keys = [&] {
+    std::string text;
+    for (const int key : drain(out)) {
+      text += std::to_string(key) + ' ';
+    }
+    return text;
+  };
+  roads_search::breadth_first(g, 1000, work, out);
+  seen.push_back(keys());
+  roads_search::depth_first(g, 1003, work, out);
+  seen.push_back(keys());
+  seen.push_back(roads_search::find_path(g, 1001, 1000 + n - 1, work, out) ? keys() : "no path");
+  roads_search::shortest_paths(g, 1002, work);
+  for (int i = 0; i < n; ++i) {
+    const std::optional<int> far = roads_search::distance_to(g, work, 1000 + i);
+    seen.push_back(far ? std::to_string(*far) : "-");
+  }
+  seen.push_back(roads_search::route_to(g, work, 1000 + n - 1, out) ? keys() : "no route");
+  try {
+    roads_search::topological_order(g, work, out);
+    seen.push_back(keys());
+  } catch (const typename roads_search::cycle_error& raised) {
+    seen.emplace_back(raised.message().substr(raised.message().rfind(' ')));
+  }
+  for (const auto& [from, to, weight] : g.edges()) {
+    seen.push_back(std::to_string(from) + '>' + std::to_string(to) + '=' + std::to_string(weight));
+  }
+  return seen;
+}
+
+TYPED_TEST(Search, NumberedKeysAnswerAsTheIndex) {
+  for (std::uint32_t seed = 400; seed < 410; ++seed) {
+    EXPECT_EQ((numbered_answers<TypeParam, numbered_roads>(seed)),
+              (numbered_answers<TypeParam, hashed_roads>(seed)))
+        << "seed " << seed;
+  }
+}
+
 // A search that fails changes nothing: not the marks, not the caller's
 // queues, not the last shortest paths kept in the workspace. The graph has a
 // negative edge out of 3 and a cycle 2 <-> 4; its earlier shortest paths are

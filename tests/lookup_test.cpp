@@ -329,3 +329,79 @@ TEST(Lookup, IndexedStorageIsCounted) {
 }
 
 } // namespace
+
+namespace {
+
+// Numbered keys: the vertex in slot s has key First + s, found by arithmetic,
+// with no storage beside the vertices; any key that numbers no vertex held,
+// of any integer type and however far out, is absent.
+template <typename Key, long long First>
+struct numbered {
+  static constexpr Key key_of(const Key& k) { return k; }
+  using graph = korvant::graph<Key, Key, int, key_of, korvant::instance{"LOOKUP.NUMBERED"},
+                               korvant::dense_lookup<First>>;
+};
+
+template <typename Key, long long First>
+void numbered_keys_find_exactly_their_vertices(const std::vector<Key>& absent) {
+  using graph = typename numbered<Key, First>::graph;
+  SCOPED_TRACE(testing::Message() << "first key " << First);
+  typename graph::graph_type g{4};
+  const Key first = static_cast<Key>(First);
+  EXPECT_FALSE(g.contains(first));
+  g.add_vertex(first);
+  g.add_vertex(static_cast<Key>(first + 1));
+  EXPECT_TRUE(g.contains(first));
+  EXPECT_TRUE(g.contains(static_cast<Key>(first + 1)));
+  for (const Key key : absent) {
+    EXPECT_FALSE(g.contains(key)) << +key;
+    EXPECT_THROW(g.mark_vertex(key), typename graph::vertex_error) << +key;
+  }
+  // Added out of order, or again: refused, and the graph as it was.
+  EXPECT_EQ(g.try_add_vertex(static_cast<Key>(first + 3)).status,
+            korvant::add_vertex_status::key_out_of_order);
+  EXPECT_THROW(g.add_vertex(static_cast<Key>(first + 3)), typename graph::vertex_error);
+  EXPECT_EQ(g.try_add_vertex(first).status, korvant::add_vertex_status::key_present);
+  EXPECT_EQ(g.size(), 2);
+  g.add_vertex(static_cast<Key>(first + 2));
+  g.add_vertex(static_cast<Key>(first + 3));
+  EXPECT_THROW(g.add_vertex(static_cast<Key>(first + 4)), typename graph::overflow)
+      << "the next number, but full";
+  g.add_edge(static_cast<Key>(first + 3), first, 7);
+  std::vector<Key> keys;
+  for (const auto& [key, vertex] : g.vertices()) {
+    EXPECT_EQ(key, vertex);
+    keys.push_back(key);
+  }
+  EXPECT_EQ(keys, (std::vector<Key>{first, static_cast<Key>(first + 1), static_cast<Key>(first + 2),
+                                    static_cast<Key>(first + 3)}));
+  EXPECT_EQ(g.weight_of({static_cast<Key>(first + 3), first}), 7);
+  g.clear();
+  EXPECT_FALSE(g.contains(first));
+  EXPECT_THROW(g.add_vertex(static_cast<Key>(first + 1)), typename graph::vertex_error)
+      << "numbering starts again";
+  g.add_vertex(first);
+}
+
+TEST(Lookup, NumberedKeysFindExactlyTheirVertices) {
+  numbered_keys_find_exactly_their_vertices<int, 0>({-1, 4, 2, INT32_MAX, INT32_MIN});
+  numbered_keys_find_exactly_their_vertices<int, -3>({-4, 1, 0, INT32_MIN});
+  numbered_keys_find_exactly_their_vertices<std::int64_t, 1'000'000'000'000>(
+      {0, -1, 999'999'999'999, INT64_MAX});
+  numbered_keys_find_exactly_their_vertices<std::uint64_t, 5>(
+      {0, 4, 9, UINT64_MAX, UINT64_MAX - 1, 1ULL << 63});
+  numbered_keys_find_exactly_their_vertices<std::uint8_t, 250>({0, 249, 254, 255});
+  numbered_keys_find_exactly_their_vertices<std::int16_t, -32768>({32767, -32766, -1});
+}
+
+TEST(Lookup, NumberedKeysKeepNothingBesideTheVertices) {
+  using by_number = numbered<int, 0>::graph;
+  using plain = korvant::graph<int, int, int, numbered<int, 0>::key_of>;
+  EXPECT_EQ(by_number::graph_type::storage_bytes(1000), plain::graph_type::storage_bytes(1000));
+  EXPECT_EQ(by_number::sparse_graph_type::storage_bytes(1000, 4000),
+            plain::sparse_graph_type::storage_bytes(1000, 4000));
+  constexpr bool same_size = sizeof(by_number::inline_graph_type<50>) == sizeof(plain::inline_graph_type<50>);
+  EXPECT_TRUE(same_size);
+}
+
+} // namespace

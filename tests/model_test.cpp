@@ -176,6 +176,10 @@ struct vertex {
 };
 int key_of(const vertex& v) { return v.key; }
 using model_graph = korvant::graph<vertex, int, int, key_of, korvant::instance{"MODEL.GRAPH"}>;
+// The same graph with its keys numbering its vertices from 0: a vertex is
+// added only with the next number.
+using numbered_graph =
+    korvant::graph<vertex, int, int, key_of, korvant::instance{"MODEL.GRAPH"}, korvant::dense_lookup<0>>;
 
 // A graph told by keys alone: its vertices in the order they were added, its
 // edges and marks in maps. No slots, no matrix, no lazy reset.
@@ -184,6 +188,15 @@ struct graph_model {
   std::vector<vertex> vertices;
   std::map<std::pair<int, int>, int> edges;
   std::set<int> marks;
+  bool numbered = false; // keys number the vertices from 0, in the order added
+
+  // The error add_vertex of key raises, or nothing.
+  [[nodiscard]] std::string refusal(int key) const {
+    if (has(key) || (numbered && key != static_cast<int>(vertices.size()))) {
+      return "MODEL.GRAPH.VERTEX_ERROR";
+    }
+    return vertices.size() == capacity ? "MODEL.GRAPH.OVERFLOW" : "";
+  }
 
   [[nodiscard]] bool has(int key) const {
     return std::any_of(vertices.begin(), vertices.end(), [&](const vertex& v) { return v.key == key; });
@@ -252,7 +265,7 @@ std::string drained(Queue& q) {
 }
 
 // Compares everything the public operations show for every key and pair.
-template <typename Form, typename Graph>
+template <typename Form, typename Instance, typename Graph>
 void expect_same(const Graph& g, const graph_model& m, const std::string& where) {
   ASSERT_EQ(static_cast<std::size_t>(g.size()), m.vertices.size()) << where;
   ASSERT_EQ(g.num_vertices(), g.size()) << where;
@@ -299,33 +312,34 @@ void expect_same(const Graph& g, const graph_model& m, const std::string& where)
     }
     ASSERT_EQ(edges, expected) << where << ", edges out of " << from;
   }
-  Form::template queue<model_graph::key_queue, graph_capacities>(static_cast<int>(m.capacity), [&](auto& q) {
-    for (int from = 0; from < key_universe; ++from) {
-      const std::string shown = answer([&] {
-        vertex v{-1, -1};
-        g.retrieve(from, v);
-        return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
+  Form::template queue<typename Instance::key_queue, graph_capacities>(
+      static_cast<int>(m.capacity), [&](auto& q) {
+        for (int from = 0; from < key_universe; ++from) {
+          const std::string shown = answer([&] {
+            vertex v{-1, -1};
+            g.retrieve(from, v);
+            return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
+          });
+          ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
+          const std::string listed = answer([&] {
+            g.get_adjacent_vertices(from, q);
+            return drained(q);
+          });
+          ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
+              << where << ", successors of " << from;
+          for (int to = 0; to < key_universe; ++to) {
+            ASSERT_EQ(answer([&] {
+                        return std::to_string(g.weight_of({from, to}));
+                      }),
+                      model_weight(m, from, to))
+                << where << ", edge " << from << " -> " << to;
+          }
+        }
       });
-      ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
-      const std::string listed = answer([&] {
-        g.get_adjacent_vertices(from, q);
-        return drained(q);
-      });
-      ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
-          << where << ", successors of " << from;
-      for (int to = 0; to < key_universe; ++to) {
-        ASSERT_EQ(answer([&] {
-                    return std::to_string(g.weight_of({from, to}));
-                  }),
-                  model_weight(m, from, to))
-            << where << ", edge " << from << " -> " << to;
-      }
-    }
-  });
 }
 
 // One random operation on both; the graph must answer as the model does.
-template <typename Form, typename Graph>
+template <typename Form, typename Instance, typename Graph>
 void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::string& where) {
   const int a = static_cast<int>(random() % key_universe);
   const int b = static_cast<int>(random() % key_universe);
@@ -342,9 +356,7 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
     break;
   case 1:
   case 2: {
-    const std::string expected = m.has(a)                          ? vertex_error
-                                 : m.vertices.size() == m.capacity ? "MODEL.GRAPH.OVERFLOW"
-                                                                   : "";
+    const std::string expected = m.refusal(a);
     ASSERT_EQ(answer([&] {
                 g.add_vertex({a, value});
                 return std::string{};
@@ -374,7 +386,7 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
   case 6: {
     // A queue of random room: the listing may overflow, keeping the first keys.
     const auto room = static_cast<std::size_t>(1 + random() % 4);
-    Form::template queue<model_graph::key_queue, rooms>(static_cast<int>(room), [&](auto& q) {
+    Form::template queue<typename Instance::key_queue, rooms>(static_cast<int>(room), [&](auto& q) {
       q.enqueue(99);
       std::string shown = answer([&] {
         g.get_adjacent_vertices(a, q);
@@ -423,21 +435,22 @@ template <typename Form>
 class GraphModel : public testing::Test {};
 TYPED_TEST_SUITE(GraphModel, forms::graph_forms, forms::form_name);
 
-TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
+template <typename Form, typename Instance>
+void random_runs_match_the_model(bool numbered) {
   for (const int capacity : {1, 2, 5, 12}) {
     for (const std::uint32_t seed : seeds) {
-      TypeParam::template graph<model_graph, graph_capacities>(capacity, [&](auto& g) {
+      Form::template graph<Instance, graph_capacities>(capacity, [&](auto& g) {
         std::mt19937 random{seed};
-        graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}};
+        graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}, numbered};
         for (int step = 0; step < steps; ++step) {
           const std::string where = "capacity " + std::to_string(capacity) + ", seed " +
                                     std::to_string(seed) + ", step " + std::to_string(step);
-          random_step<TypeParam>(random, g, m, where);
+          random_step<Form, Instance>(random, g, m, where);
           if (testing::Test::HasFatalFailure()) {
             return;
           }
           if (step % 20 == 0) {
-            expect_same<TypeParam>(g, m, where);
+            expect_same<Form, Instance>(g, m, where);
             if (testing::Test::HasFatalFailure()) {
               return;
             }
@@ -449,6 +462,13 @@ TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
       }
     }
   }
+}
+
+TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
+  random_runs_match_the_model<TypeParam, model_graph>(false);
+}
+TYPED_TEST(GraphModel, NumberedKeysMatchTheModel) {
+  random_runs_match_the_model<TypeParam, numbered_graph>(true);
 }
 
 } // namespace

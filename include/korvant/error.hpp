@@ -10,13 +10,8 @@
 #include <new>       // std::bad_array_new_length
 #include <string_view>
 #include <utility> // std::exchange
-#include <version> // __cpp_lib_source_location
 
 #include <korvant/detail/bounded_text.hpp>
-
-#if defined(__cpp_lib_source_location)
-#include <source_location>
-#endif
 
 // Whether an operating system runs korvant. Without one (a compiler that
 // targets none, as arm-none-eabi does, or KORVANT_BARE_METAL defined), the
@@ -45,18 +40,13 @@ struct source_place {
   const char* file = "";
   std::uint_least32_t line = 0;
 
-#if defined(__cpp_lib_source_location)
-  static constexpr source_place current(std::source_location loc = std::source_location::current()) noexcept {
-    return {loc.file_name(), loc.line()};
-  }
-#else
-  // Standard libraries without std::source_location (libstdc++ under clang 14)
-  // still give the same two facts through the compiler's builtins.
+  // The caller's file and line, as the compiler's builtins give them: the
+  // two constants alone, where std::source_location would keep a record of
+  // the function's name too, and make each place a read of that record.
   static constexpr source_place current(const char* file = __builtin_FILE(),
                                         std::uint_least32_t line = __builtin_LINE()) noexcept {
     return {file, line};
   }
-#endif
 };
 
 namespace detail {

@@ -7,8 +7,10 @@
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::int32_t, SIZE_MAX
 #include <functional> // std::invoke, std::hash
+#include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility> // std::cmp_less, std::cmp_greater
 
 #include <korvant/detail/adjacency_matrix.hpp>
 #include <korvant/detail/edge_lists.hpp>
@@ -48,6 +50,16 @@ struct linear_lookup {};
 template <typename Hash = void>
 struct indexed_lookup {};
 
+// dense_lookup<First> is for integer keys that number the vertices: the
+// vertex in slot s has key First + s, so the graph keeps nothing beside the
+// vertices and a lookup is a subtraction and a comparison, with no hash and
+// no KeyOf call. Vertices are added in key order from First: add_vertex of a
+// key that is neither present nor the next number is a vertex_error (a key
+// present is one too). Keys are integers; a key that cannot be one of the
+// graph's numbers is absent.
+template <long long First = 0>
+struct dense_lookup {};
+
 namespace detail {
 
 template <typename Lookup, typename Key>
@@ -59,12 +71,28 @@ struct lookup_traits<linear_lookup, Key> {
   using hash = void;
   static constexpr bool valid = true;
   static constexpr bool indexed = false;
+  static constexpr bool dense = false;
+};
+template <long long First, typename Key>
+struct lookup_traits<dense_lookup<First>, Key> {
+  using hash = void;
+  // An integer type that is not a character type or bool.
+  static constexpr bool valid = std::is_integral_v<Key> && !std::is_same_v<Key, bool> &&
+                                !std::is_same_v<Key, char> && !std::is_same_v<Key, wchar_t> &&
+                                !std::is_same_v<Key, char8_t> && !std::is_same_v<Key, char16_t> &&
+                                !std::is_same_v<Key, char32_t>;
+  static constexpr bool indexed = false;
+  static constexpr bool dense = true;
+  static constexpr long long first = First;
+  static_assert(valid, "dense_lookup numbers vertices by their keys: the key type must be an integer type "
+                       "(not bool or a character type)");
 };
 template <typename Hash, typename Key>
 struct lookup_traits<indexed_lookup<Hash>, Key> {
   using hash = std::conditional_t<std::is_void_v<Hash>, std::hash<Key>, Hash>;
   static constexpr bool valid = key_hash<hash, Key>;
   static constexpr bool indexed = true;
+  static constexpr bool dense = false;
   // The concept alone would only say that valid is false.
   static_assert(valid, "indexed_lookup needs a hash of the key: specialise std::hash for the key type, or "
                        "name a hash as indexed_lookup<Hash>, default-constructible and callable on a const "
@@ -122,14 +150,16 @@ concept graph_storage = detail::storage_traits<Storage>::valid;
 
 // What try_add_vertex did: added the vertex, or why not (the cause that
 // add_vertex raises for). True only when added, so it reads as a bool too.
-enum class add_vertex_status : unsigned char { added, key_present, graph_full };
+// (key_out_of_order: with dense_lookup, a key that is not the next number.)
+enum class add_vertex_status : unsigned char { added, key_present, graph_full, key_out_of_order };
 struct add_vertex_result {
   add_vertex_status status;
   constexpr explicit operator bool() const noexcept { return status == add_vertex_status::added; }
   friend constexpr bool operator==(add_vertex_result, add_vertex_result) noexcept = default;
 };
 
-// linear_lookup, or indexed_lookup<Hash> with a Hash that hashes Key.
+// linear_lookup, indexed_lookup<Hash> with a Hash that hashes Key, or
+// dense_lookup<First> over an integer Key.
 template <typename Lookup, typename Key>
 concept lookup_for = detail::lookup_traits<Lookup, Key>::valid;
 
@@ -252,7 +282,7 @@ struct graph {
     constexpr void add_vertex(const Vertex& vertex) {
       const computed_key key = key_of(vertex);
       const found at = find(key);
-      if (at.present) {
+      if (at.present || !next_in_order(key)) {
         raise(vertex_error());
       }
       if (held() == max_vertices_.value) {
@@ -368,6 +398,9 @@ struct graph {
       if (at.present) {
         return {add_vertex_status::key_present};
       }
+      if (!next_in_order(key)) {
+        return {add_vertex_status::key_out_of_order};
+      }
       if (held() == max_vertices_.value) {
         return {add_vertex_status::graph_full};
       }
@@ -455,9 +488,10 @@ struct graph {
     [[nodiscard]] constexpr std::int32_t size() const noexcept { return static_cast<std::int32_t>(held()); }
     [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return size(); }
     [[nodiscard]] constexpr bool empty() const noexcept { return held() == 0; }
-    // How many edges are defined. Constant time, with either storage.
+    // How many edges are defined. With edge lists constant time; with a
+    // matrix a pass over its rows, as listing every vertex's successors is.
     [[nodiscard]] constexpr std::int32_t num_edges() const noexcept {
-      return static_cast<std::int32_t>(edges_.size());
+      return static_cast<std::int32_t>(edges_.size(held()));
     }
 
     // Walks, as forward ranges for range-for and the <ranges> algorithms.
@@ -515,6 +549,7 @@ struct graph {
     friend class detail::all_edges_walk;
 
     static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
+    static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
 
     friend class graph_type;
 
@@ -549,9 +584,35 @@ struct graph {
       if constexpr (indexed) {
         const auto place = index_.find(key);
         return {place.found, place.slot, place.position};
+      } else if constexpr (dense) {
+        const std::size_t slot = numbered_slot(key);
+        return {slot < held(), slot, 0};
       } else {
         const std::size_t slot = scan(key);
         return {slot < held(), slot, 0};
+      }
+    }
+
+    // With dense_lookup, the slot that key numbers (key - First), or SIZE_MAX
+    // when it numbers none; exact for every key of every integer type.
+    [[nodiscard]] static constexpr std::size_t numbered_slot(const Key& key) noexcept requires dense {
+      constexpr long long first = detail::lookup_traits<Lookup, Key>::first;
+      if (std::cmp_less(key, first) || std::cmp_greater(key, std::numeric_limits<long long>::max())) {
+        return SIZE_MAX;
+      }
+      // Both fit in a long long and key is not below first: the difference
+      // is exact as an unsigned long long.
+      const unsigned long long steps = static_cast<unsigned long long>(static_cast<long long>(key)) -
+                                       static_cast<unsigned long long>(first);
+      return steps < SIZE_MAX ? static_cast<std::size_t>(steps) : SIZE_MAX;
+    }
+    // Whether a new vertex's key may take the next slot: with dense_lookup,
+    // only the next number.
+    [[nodiscard]] constexpr bool next_in_order(const Key& key) const noexcept {
+      if constexpr (dense) {
+        return numbered_slot(key) == held();
+      } else {
+        return true;
       }
     }
 
@@ -609,14 +670,16 @@ struct graph {
     static constexpr bool key_of_gives_reference =
         std::is_lvalue_reference_v<key_result> && std::is_same_v<std::remove_cvref_t<key_result>, Key>;
     using computed_key = std::conditional_t<key_of_gives_reference, const Key&, Key>;
-    using slot_key = std::conditional_t<indexed, const Key&, computed_key>;
+    using slot_key = std::conditional_t<indexed, const Key&, std::conditional_t<dense, Key, computed_key>>;
 
     static constexpr computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
 
-    // The key of the vertex in slot: kept by the index, or computed.
+    // The key of the vertex in slot: kept by the index, numbered, or computed.
     [[nodiscard]] constexpr slot_key key_at(std::size_t slot) const {
       if constexpr (indexed) {
         return index_.key_at(slot);
+      } else if constexpr (dense) {
+        return static_cast<Key>(static_cast<long long>(slot) + detail::lookup_traits<Lookup, Key>::first);
       } else {
         return key_of(vertices_[slot].load());
       }

@@ -54,7 +54,9 @@ public:
   }
 
   [[nodiscard]] constexpr std::size_t max_edges() const noexcept { return max_edges_.value; }
-  [[nodiscard]] constexpr std::size_t size() const noexcept { return used_; }
+  // The edges defined: constant time, the pool's count (count, the slots in
+  // use, is the matrix's measure).
+  [[nodiscard]] constexpr std::size_t size(std::size_t /*count*/) const noexcept { return used_; }
 
   // The weight of the edge from -> to, or null.
   [[nodiscard]] constexpr const Weight* find(std::size_t from, std::size_t to) const noexcept {
