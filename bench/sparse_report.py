@@ -95,7 +95,8 @@ def plot(rows, path):
             continue
         n = 2 ** bits
         for who, cell in seen.items():
-            series.setdefault(who, []).append((n, statistics.median(cell["time"]) * 1e6 / n, cell["bytes"] / n))
+            if who in COLOURS:  # the plot has the hash index's korvant beside the peers
+                series.setdefault(who, []).append((n, statistics.median(cell["time"]) * 1e6 / n, cell["bytes"] / n))
     width, height, margin, gap = 900, 480, 60, 80
     bottom = height - 100  # the axes' foot: tick labels, the axis name and the legend below it
     panel = (width - 2 * margin - gap) / 2
