@@ -226,6 +226,72 @@ TYPED_TEST(Search, ShortestPathsMatchThePeer) {
   }
 }
 
+// A search from one vertex to another, stopped there, by Dijkstra's method
+// and by A* (with no estimate, an exact one, and one that is admissible but
+// not consistent, so that a settled vertex is reached shorter again), gives
+// the distance the full search gives, and a route as long.
+TYPED_TEST(Search, PointToPointMatchesTheFullSearch) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_full = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_stop = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_route = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& full = *made_full;
+  auto& stop = *made_stop;
+  auto& route = *made_route;
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 500; seed < 510; ++seed) {
+      std::mt19937 random{seed};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, false};
+      const int from = postcode(random() % shape.vertices);
+      const int to = postcode(random() % shape.vertices);
+      SCOPED_TRACE(testing::Message()
+                   << shape.vertices << " vertices, seed " << seed << ", " << from << " to " << to);
+      // Every vertex's exact distance to `to`, by a full search from it.
+      std::map<int, int> left;
+      for (std::size_t v = 0; v < shape.vertices; ++v) {
+        searches::shortest_paths(g.ours, postcode(v), full);
+        left[postcode(v)] = searches::distance_to(g.ours, full, to).value_or(0);
+      }
+      searches::shortest_paths(g.ours, from, full);
+      const std::optional<int> expected = searches::distance_to(g.ours, full, to);
+      const auto exact = [&](int key) { return left.at(key); };
+      const auto inconsistent = [&](int key) { return (key / 37) % 2 == 0 ? left.at(key) : 0; };
+      const auto none = [](int) { return 0; };
+      const struct {
+        const char* what;
+        std::function<std::optional<int>()> run;
+      } stopped[] = {
+          {"Dijkstra", [&] { return searches::shortest_path(g.ours, from, to, stop); }},
+          {"A*, no estimate", [&] { return searches::shortest_path(g.ours, from, to, stop, none); }},
+          {"A*, exact", [&] { return searches::shortest_path(g.ours, from, to, stop, exact); }},
+          {"A*, admissible only",
+           [&] { return searches::shortest_path(g.ours, from, to, stop, inconsistent); }},
+      };
+      for (const auto& c : stopped) {
+        ASSERT_EQ(c.run(), expected) << c.what;
+        ASSERT_EQ(searches::distance_to(g.ours, stop, to), expected) << c.what;
+        ASSERT_EQ(searches::route_to(g.ours, stop, to, route), expected.has_value()) << c.what;
+        const std::vector<int> keys = drain(route);
+        int length = 0;
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+          length += g.ours.weight_of({keys[i - 1], keys[i]});
+        }
+        if (expected) {
+          EXPECT_EQ(keys.front(), from) << c.what;
+          EXPECT_EQ(length, *expected) << c.what;
+        }
+        // What is kept besides is exact, or reads as unreachable.
+        for (std::size_t v = 0; v < shape.vertices; ++v) {
+          const std::optional<int> kept = searches::distance_to(g.ours, stop, postcode(v));
+          if (kept) {
+            EXPECT_EQ(kept, searches::distance_to(g.ours, full, postcode(v))) << c.what << ", vertex " << v;
+          }
+        }
+      }
+    }
+  }
+}
+
 TYPED_TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
   using forms_kit = kit<TypeParam>;
   const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);

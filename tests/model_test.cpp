@@ -188,7 +188,8 @@ struct graph_model {
   std::vector<vertex> vertices;
   std::map<std::pair<int, int>, int> edges;
   std::set<int> marks;
-  bool numbered = false; // keys number the vertices from 0, in the order added
+  bool numbered = false;            // keys number the vertices from 0, in the order added
+  std::size_t edge_room = SIZE_MAX; // edge lists' room for edges; a matrix has room for all
 
   // The error add_vertex of key raises, or nothing.
   [[nodiscard]] std::string refusal(int key) const {
@@ -407,8 +408,41 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
     break;
   }
   case 7:
-    g.clear_all_marks();
-    m.marks.clear();
+    if (random() % 2 == 0) {
+      g.clear_all_marks();
+      m.marks.clear();
+      break;
+    }
+    {
+      // A load of one to four arcs at once: all new, or none of them.
+      std::vector<typename Instance::arc_type> arcs;
+      std::set<std::pair<int, int>> given;
+      std::string expected;
+      for (auto n = 1 + random() % 4; n > 0; --n) {
+        const int from = static_cast<int>(random() % key_universe);
+        const int to = static_cast<int>(random() % key_universe);
+        arcs.push_back({from, to, static_cast<int>(random() % 100)});
+        if (!m.has(from) || !m.has(to)) {
+          expected = vertex_error;
+        } else if (expected.empty() && (m.edges.count({from, to}) != 0 || !given.insert({from, to}).second)) {
+          expected = "MODEL.GRAPH.EDGE_ERROR";
+        }
+      }
+      if (expected != vertex_error && arcs.size() > m.edge_room - m.edges.size()) {
+        expected = "MODEL.GRAPH.OVERFLOW";
+      }
+      ASSERT_EQ(answer([&] {
+                  g.load_edges(arcs);
+                  return std::string{};
+                }),
+                expected)
+          << where << ", load_edges of " << arcs.size();
+      if (expected.empty()) {
+        for (const auto& arc : arcs) {
+          m.edges[{arc.from, arc.to}] = arc.weight;
+        }
+      }
+    }
     break;
   case 8:
   case 9:
@@ -442,6 +476,9 @@ void random_runs_match_the_model(bool numbered) {
       Form::template graph<Instance, graph_capacities>(capacity, [&](auto& g) {
         std::mt19937 random{seed};
         graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}, numbered};
+        if constexpr (requires { g.max_edges(); }) {
+          m.edge_room = static_cast<std::size_t>(g.max_edges());
+        }
         for (int step = 0; step < steps; ++step) {
           const std::string where = "capacity " + std::to_string(capacity) + ", seed " +
                                     std::to_string(seed) + ", step " + std::to_string(step);

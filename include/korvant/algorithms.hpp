@@ -270,80 +270,59 @@ struct search {
   // over the graph's edges: each round settles the nearest vertex not yet settled
   // (lowest slot first among equals), kept in a heap in the workspace, and
   // relaxes its edges. The result stays in work for distance_to and route_to
-  // until the next shortest_paths on it succeeds. Marks: afterwards exactly
-  // the reachable vertices are marked. Raises vertex_error when `from` is
-  // absent, capacity_error as breadth_first, weight_error when an edge out of
-  // a reachable vertex has a negative weight, and the weight type's range
-  // error (constraint_error) exactly when the shortest distance to a
-  // reachable vertex lies outside the weight type's range: a longer sum out
-  // of range never counts, since it cannot be the shortest. Cost: per
-  // reachable vertex, one matrix row or edge list and a heap step of log(vertices) (built
-  // for size, a scan of the slots instead of the heap).
+  // until the next shortest_paths (or shortest_path) on it succeeds. Marks:
+  // afterwards exactly the reachable vertices are marked. Raises
+  // vertex_error when `from` is absent, capacity_error as breadth_first,
+  // weight_error when an edge out of a reachable vertex has a negative
+  // weight, and the weight type's range error (constraint_error) exactly
+  // when the shortest distance to a reachable vertex lies outside the weight
+  // type's range: a longer sum out of range never counts, since it cannot be
+  // the shortest. Cost: per reachable vertex, one matrix row or edge list
+  // and a heap step of log(vertices) (over a matrix built for size, a scan
+  // of the slots instead of the heap, which costs as much as the row).
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
                                        workspace_of<search> auto& work) requires path_weight<weight_type> {
-    const weight_type zero(0);
     const std::size_t start = check(g, from, work);
-    const std::size_t count = access::count(g);
-    const std::size_t half = work.working();
-    auto distance = [&work, half](std::size_t slot) -> detail::slot<weight_type>& {
-      return work.distances_[half + slot];
-    };
-    // step_: unreached (0), settled, reached only by sums out of range, or
-    // the place in the heap of reached vertices (order_) plus one.
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      work.parents_[half + slot] = none;
-      work.step_[slot] = 0;
-    }
-    distance(start).store(zero);
-    work.step_[start] = settled_mark;
-    frontier_type<std::remove_reference_t<decltype(work)>> frontier{work, half, count};
-    std::size_t out_of_range = 0;
-    for (std::size_t settled = start;;) {
-      const weight_type& base = distance(settled).load();
-      for (std::size_t e = access::first_edge(g, settled); e != access::edges_end(g);
-           e = access::next_edge(g, settled, e)) {
-        const std::size_t to = access::target(g, e);
-        const weight_type& weight = access::weight(g, settled, e);
-        if (weight < zero) {
-          raise(weight_error());
-        }
-        const std::uint32_t state = work.step_[to];
-        if (state == settled_mark) {
-          continue;
-        }
-        const std::optional<weight_type> through = detail::try_add_weights(base, weight);
-        if (!through) {
-          if (state == 0) {
-            work.step_[to] = beyond_range_mark;
-            ++out_of_range;
-          }
-          continue;
-        }
-        if (state != 0 && state != beyond_range_mark && !(*through < distance(to).load())) {
-          continue;
-        }
-        if (state == beyond_range_mark) {
-          work.step_[to] = 0;
-          --out_of_range;
-        }
-        distance(to).store(*through);
-        work.parents_[half + to] = static_cast<std::uint32_t>(settled);
-        frontier.push_or_raise(to);
-      }
-      if (frontier.empty()) {
-        break;
-      }
-      settled = frontier.pop();
-      work.step_[settled] = settled_mark;
-    }
-    // Reached, and never by a sum in range: its shortest distance is out of range.
-    if (out_of_range != 0) {
-      raise(constraint_error("range check failed", source_place::current()));
-    }
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] == settled_mark; });
-    work.paths_half_ = half;
-    work.source_ = start;
-    work.paths_ = true;
+    (void)run_paths(g, work, start, none, no_heuristic{});
+  }
+
+  // The shortest distance from `from` to `to`, or nothing when `to` cannot
+  // be reached: Dijkstra's method, stopped once `to` is settled. Afterwards
+  // distance_to and route_to answer for the vertices settled before the stop
+  // (`to` and its route among them) as after shortest_paths, and for every
+  // other vertex as for one unreachable; the marks are the settled vertices.
+  // Raises as shortest_paths, but only for what the search met before it
+  // stopped: vertex_error when either key is absent, weight_error for a
+  // negative edge out of a settled vertex, and the range error when the
+  // distance to `to` lies outside the weight type's range. Cost: as
+  // shortest_paths over the vertices nearer than `to`, and one pass over the
+  // slots.
+  [[nodiscard]] static constexpr std::optional<weight_type>
+  shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
+                workspace_of<search> auto& work) requires path_weight<weight_type> {
+    const std::size_t target = present(g, to);
+    const std::size_t start = check(g, from, work);
+    return run_paths(g, work, start, target, no_heuristic{});
+  }
+
+  // The same by A*: the vertex settled next is the one whose distance plus
+  // remaining(key) is least, remaining being an estimate of the distance
+  // from key to `to` that never exceeds it (admissible). A good estimate (a
+  // distance as the crow flies, over a road map) settles far fewer vertices
+  // than Dijkstra's method; remaining = 0 is Dijkstra's method. Afterwards
+  // distance_to and route_to answer for `to` and the vertices on its route,
+  // and for every other vertex as for one unreachable; the marks are the
+  // vertices settled. Raises as shortest_path; an estimate whose sum with a
+  // distance leaves the weight type's range counts as farther than any.
+  template <typename Remaining>
+  requires std::is_invocable_r_v<weight_type, const Remaining&, const key_type&>
+  [[nodiscard]] static constexpr std::optional<weight_type>
+  shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
+                workspace_of<search> auto& work,
+                const Remaining& remaining) requires path_weight<weight_type> {
+    const std::size_t target = present(g, to);
+    const std::size_t start = check(g, from, work);
+    return run_paths(g, work, start, target, remaining);
   }
 
   // After shortest_paths on g with work, while g has gained no vertex: the
@@ -438,15 +417,159 @@ private:
   static constexpr std::uint32_t none = 0xFFFFFFFFU;
   static constexpr std::uint32_t settled_mark = none;
   static constexpr std::uint32_t beyond_range_mark = none - 1;
+  static constexpr std::uint32_t on_route_mark = none - 2;
 
-  // The reached vertices not yet settled, as a binary heap in order_ by
-  // distance, lowest slot first among equals; step_ holds each one's place
-  // plus one, so that a shorter distance moves it up where it is.
-  template <typename Workspace>
+  // What shortest_paths and shortest_path settle by: the distance alone.
+  struct no_heuristic {};
+
+  // Dijkstra's method (or, with a heuristic, A*) from start over g in work,
+  // stopping once target is settled (none: never). The distance to target,
+  // where there is one. See shortest_paths and shortest_path for what it
+  // leaves in work and raises.
+  template <typename Heuristic>
+  static constexpr std::optional<weight_type> run_paths(graph_of<Graph> auto& g,
+                                                        workspace_of<search> auto& work, std::size_t start,
+                                                        std::size_t target, const Heuristic& heuristic) {
+    constexpr bool guided = !std::is_same_v<Heuristic, no_heuristic>;
+    const weight_type zero(0);
+    const std::size_t count = access::count(g);
+    const std::size_t half = work.working();
+    auto distance = [&work, half](std::size_t slot) -> detail::slot<weight_type>& {
+      return work.distances_[half + slot];
+    };
+    // step_: unreached (0), settled, reached only by sums out of range, or
+    // the place in the frontier of reached vertices (order_) plus one.
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      work.parents_[half + slot] = none;
+      work.step_[slot] = 0;
+    }
+    distance(start).store(zero);
+    work.step_[start] = settled_mark;
+    // Which of two reached vertices to settle first: the nearer (by
+    // distance, or distance and estimate), the lower slot among equals. An
+    // estimate whose sum leaves the weight type's range is farther than any.
+    const auto before = [&](std::size_t a, std::size_t b) {
+      if constexpr (guided) {
+        const std::optional<weight_type> fa = detail::try_add_weights(
+            distance(a).load(), static_cast<weight_type>(heuristic(access::key(g, a))));
+        const std::optional<weight_type> fb = detail::try_add_weights(
+            distance(b).load(), static_cast<weight_type>(heuristic(access::key(g, b))));
+        if (!fa || !fb) {
+          return fa.has_value() || (!fb && a < b);
+        }
+        return *fa < *fb || (!(*fb < *fa) && a < b);
+      } else {
+        const weight_type& da = distance(a).load();
+        const weight_type& db = distance(b).load();
+        return da < db || (!(db < da) && a < b);
+      }
+    };
+    using work_type = std::remove_reference_t<decltype(work)>;
+    using before_type = decltype(before);
+    std::conditional_t<detail::compact_code && !sparse_form<decltype(g)>,
+                       scan_frontier<work_type, before_type>, heap<work_type, before_type>>
+        frontier{work, count, before};
+    std::size_t out_of_range = 0;
+    for (std::size_t settled = start; settled != target;) {
+      const weight_type& base = distance(settled).load();
+      for (std::size_t e = access::first_edge(g, settled); e != access::edges_end(g);
+           e = access::next_edge(g, settled, e)) {
+        const std::size_t to = access::target(g, e);
+        const weight_type& weight = access::weight(g, settled, e);
+        if (weight < zero) {
+          raise(weight_error());
+        }
+        std::uint32_t state = work.step_[to];
+        if (state == settled_mark && !guided) {
+          continue;
+        }
+        const std::optional<weight_type> through = detail::try_add_weights(base, weight);
+        if (!through) {
+          if (state == 0) {
+            work.step_[to] = beyond_range_mark;
+            ++out_of_range;
+          }
+          continue;
+        }
+        if (state != 0 && state != beyond_range_mark && !(*through < distance(to).load())) {
+          continue;
+        }
+        if (state == beyond_range_mark) {
+          --out_of_range;
+        }
+        if (state == beyond_range_mark || state == settled_mark) {
+          // A settled vertex reached shorter than it was settled at: only
+          // under an estimate that is admissible but not consistent. It is
+          // reached again, as if for the first time.
+          work.step_[to] = 0;
+        }
+        distance(to).store(*through);
+        work.parents_[half + to] = static_cast<std::uint32_t>(settled);
+        frontier.push_or_raise(to);
+      }
+      if (frontier.empty()) {
+        break;
+      }
+      settled = frontier.pop();
+      work.step_[settled] = settled_mark;
+    }
+    if (target == none) {
+      // Reached, and never by a sum in range: its shortest distance is out of range.
+      if (out_of_range != 0) {
+        raise(constraint_error("range check failed", source_place::current()));
+      }
+    } else {
+      if (work.step_[target] == beyond_range_mark) {
+        raise(constraint_error("range check failed", source_place::current()));
+      }
+      // Only what the stop leaves exact is kept: the settled vertices, or
+      // under an estimate the route to the target alone (its vertices were
+      // settled on a shortest route; others settled may have been settled
+      // long). The others read as unreachable.
+      if constexpr (guided) {
+        if (work.step_[target] == settled_mark) {
+          for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
+            work.step_[slot] = on_route_mark;
+          }
+        }
+        for (std::size_t slot = 0; slot < count; ++slot) {
+          if (work.step_[slot] == on_route_mark) {
+            work.step_[slot] = settled_mark;
+          } else {
+            work.parents_[half + slot] = none;
+          }
+        }
+      } else {
+        for (std::size_t slot = 0; slot < count; ++slot) {
+          if (work.step_[slot] != settled_mark) {
+            work.parents_[half + slot] = none;
+          }
+        }
+      }
+    }
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] == settled_mark; });
+    work.paths_half_ = half;
+    work.source_ = start;
+    work.paths_ = true;
+    if (target == none || work.step_[target] != settled_mark) {
+      return std::nullopt;
+    }
+    return distance(target).load();
+  }
+
+  // Graph forms with their edges in lists.
+  template <typename G>
+  static constexpr bool sparse_form =
+      !std::same_as<typename std::remove_cvref_t<G>::storage_type, matrix_storage>;
+
+  // The reached vertices not yet settled, as a binary heap in order_, the
+  // vertex to settle first at the top (by Before); step_ holds each one's
+  // place plus one, so that a shorter distance moves it up where it is.
+  template <typename Workspace, typename Before>
   class heap {
   public:
-    constexpr heap(Workspace& work, std::size_t half, std::size_t /*count*/) noexcept
-        : work_(work), half_(half) {}
+    constexpr heap(Workspace& work, std::size_t /*count*/, const Before& before) noexcept
+        : work_(work), before_(before) {}
     [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
 
     constexpr void push_or_raise(std::size_t slot) noexcept {
@@ -465,11 +588,7 @@ private:
     }
 
   private:
-    [[nodiscard]] constexpr bool before(std::size_t a, std::size_t b) const noexcept {
-      const weight_type& da = work_.distances_[half_ + a].load();
-      const weight_type& db = work_.distances_[half_ + b].load();
-      return da < db || (!(db < da) && a < b);
-    }
+    [[nodiscard]] constexpr bool before(std::size_t a, std::size_t b) const { return before_(a, b); }
     constexpr void place(std::size_t at, std::size_t slot) noexcept {
       work_.order_[at] = static_cast<std::uint32_t>(slot);
       work_.step_[slot] = static_cast<std::uint32_t>(at + 1);
@@ -501,20 +620,21 @@ private:
     }
 
     Workspace& work_;
-    std::size_t half_;
+    const Before& before_;
     std::size_t size_ = 0;
   };
 
-  // The same frontier where code size counts (built with -Os): no heap, but
-  // a scan of every slot for the nearest reached vertex, lowest slot first
-  // among equals, so the order of settling is the heap's. Over a matrix each
-  // settled vertex costs a whole row anyway, so the scan keeps the search's
-  // cost in the same order. step_ is 1 for a vertex in the frontier.
-  template <typename Workspace>
+  // The same frontier where code size counts (built with -Os) over a matrix:
+  // no heap, but a scan of every slot for the vertex to settle first, so the
+  // order of settling is the heap's. Each settled vertex costs a whole row
+  // of the matrix anyway, so the scan keeps the search's cost in the same
+  // order; over edge lists it would not, and the heap stays. step_ is 1 for
+  // a vertex in the frontier.
+  template <typename Workspace, typename Before>
   class scan_frontier {
   public:
-    constexpr scan_frontier(Workspace& work, std::size_t half, std::size_t count) noexcept
-        : work_(work), half_(half), count_(count) {}
+    constexpr scan_frontier(Workspace& work, std::size_t count, const Before& before) noexcept
+        : work_(work), before_(before), count_(count) {}
     [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
 
     constexpr void push_or_raise(std::size_t slot) noexcept {
@@ -523,11 +643,10 @@ private:
         ++size_;
       }
     }
-    constexpr std::size_t pop() noexcept {
+    constexpr std::size_t pop() {
       std::size_t nearest = count_;
       for (std::size_t slot = 0; slot < count_; ++slot) {
-        if (work_.step_[slot] == 1 && (nearest == count_ || work_.distances_[half_ + slot].load() <
-                                                                work_.distances_[half_ + nearest].load())) {
+        if (work_.step_[slot] == 1 && (nearest == count_ || before_(slot, nearest))) {
           nearest = slot;
         }
       }
@@ -537,13 +656,10 @@ private:
 
   private:
     Workspace& work_;
-    std::size_t half_;
+    const Before& before_;
     std::size_t count_;
     std::size_t size_ = 0;
   };
-
-  template <typename Workspace>
-  using frontier_type = std::conditional_t<detail::compact_code, scan_frontier<Workspace>, heap<Workspace>>;
 
   static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);

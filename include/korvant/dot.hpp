@@ -36,19 +36,59 @@ bounded_text<40> weight_label(const Weight& weight) {
   return text;
 }
 
+// Text gathered for the file and handed to it a buffer at a time: one
+// system write for some thousands of characters, where a put of each piece
+// would be a write of its own. What is gathered is written by flush, and by
+// add when the buffer is full; a failed write raises the file's error.
+class text_batch {
+public:
+  explicit text_batch(file_type& file) noexcept : file_(file) {}
+  text_batch(const text_batch&) = delete;
+  text_batch& operator=(const text_batch&) = delete;
+  text_batch(text_batch&&) = delete;
+  text_batch& operator=(text_batch&&) = delete;
+  ~text_batch() = default;
+
+  void add(std::string_view text) {
+    if (text.size() > room - used_) {
+      flush();
+      if (text.size() > room) {
+        file_.put_lines(text);
+        return;
+      }
+    }
+    for (const char c : text) {
+      buffer_[used_++] = c;
+    }
+  }
+  void flush() {
+    if (used_ != 0) {
+      const std::string_view gathered{buffer_, used_};
+      used_ = 0;
+      file_.put_lines(gathered);
+    }
+  }
+
+private:
+  static constexpr std::size_t room = 4096;
+  file_type& file_;
+  std::size_t used_ = 0;
+  char buffer_[room]{};
+};
+
 // text as a DOT string: in quotes, with quotes and backslashes escaped.
-inline void put_quoted(file_type& file, std::string_view text) {
-  put(file, "\"");
+inline void put_quoted(text_batch& out, std::string_view text) {
+  out.add("\"");
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '"' || text[i] == '\\') {
-      put(file, text.substr(from, i - from));
-      put(file, "\\");
+      out.add(text.substr(from, i - from));
+      out.add("\\");
       from = i;
     }
   }
-  put(file, text.substr(from));
-  put(file, "\"");
+  out.add(text.substr(from));
+  out.add("\"");
 }
 
 } // namespace detail
@@ -79,8 +119,9 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
   const std::size_t count = access::count(g);
   // The name is put within the one expression that makes it: a name made on
   // the spot, or a view of a key computed on the spot, lives until its end.
+  detail::text_batch out{file};
   const auto put_name = [&](std::size_t slot) {
-    detail::put_quoted(file, std::string_view{name_of(access::key(g, slot))});
+    detail::put_quoted(out, std::string_view{name_of(access::key(g, slot))});
   };
   const auto on_route = [&](std::size_t slot) {
     for (const auto& key : route) {
@@ -109,22 +150,22 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
     }
   };
 
-  put(file, "digraph ");
-  detail::put_quoted(file, title);
-  put(file, " {");
-  new_line(file);
-  put(file, "  node [shape=box, style=rounded, fontname=\"Helvetica\"];");
-  new_line(file);
-  put(file, "  edge [fontname=\"Helvetica\", fontsize=10];");
-  new_line(file);
+  out.add("digraph ");
+  detail::put_quoted(out, title);
+  out.add(" {");
+  out.add("\n");
+  out.add("  node [shape=box, style=rounded, fontname=\"Helvetica\"];");
+  out.add("\n");
+  out.add("  edge [fontname=\"Helvetica\", fontsize=10];");
+  out.add("\n");
   for (std::size_t slot = 0; slot < count; ++slot) {
-    put(file, "  ");
+    out.add("  ");
     put_name(slot);
     if (on_route(slot)) {
-      put(file, R"( [style="rounded,filled", fillcolor="#ffd8a8"])");
+      out.add(R"( [style="rounded,filled", fillcolor="#ffd8a8"])");
     }
-    put(file, ";");
-    new_line(file);
+    out.add(";");
+    out.add("\n");
   }
   for (std::size_t from = 0; from < count; ++from) {
     for (std::size_t e = access::first_edge(g, from); e != access::edges_end(g);
@@ -134,24 +175,25 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       if (one_line && to < from) {
         continue; // drawn with its opposite
       }
-      put(file, "  ");
+      out.add("  ");
       put_name(from);
-      put(file, " -> ");
+      out.add(" -> ");
       put_name(to);
-      put(file, " [label=");
-      detail::put_quoted(file, detail::weight_label(access::weight(g, from, e)).view());
+      out.add(" [label=");
+      detail::put_quoted(out, detail::weight_label(access::weight(g, from, e)).view());
       if (one_line) {
-        put(file, ", dir=none");
+        out.add(", dir=none");
       }
       if (route_edge(from, to) || (one_line && route_edge(to, from))) {
-        put(file, R"(, color="#d9480f", fontcolor="#d9480f", penwidth=2.5)");
+        out.add(R"(, color="#d9480f", fontcolor="#d9480f", penwidth=2.5)");
       }
-      put(file, "];");
-      new_line(file);
+      out.add("];");
+      out.add("\n");
     }
   }
-  put(file, "}");
-  new_line(file);
+  out.add("}");
+  out.add("\n");
+  out.flush();
 }
 
 } // namespace korvant

@@ -9,10 +9,13 @@
 #include <functional> // std::invoke, std::hash
 #include <limits>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <type_traits>
 #include <utility> // std::cmp_less, std::cmp_greater
 
 #include <korvant/detail/adjacency_matrix.hpp>
+#include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/edge_lists.hpp>
 #include <korvant/detail/graph_walks.hpp>
 #include <korvant/detail/key_index.hpp>
@@ -192,6 +195,13 @@ struct graph {
     Key to;
   };
 
+  // An edge with its weight, as load_edges takes them.
+  struct arc_type {
+    Key from;
+    Key to;
+    Weight weight;
+  };
+
   // The queue into which get_adjacent_vertices lists successors; its errors
   // name this line as the place of its instantiation. (The site is a named
   // constant because g++ 12 crashes on the call inside the template argument.)
@@ -309,6 +319,74 @@ struct graph {
       }
       if (!define_edge(from.slot, to.slot, weight)) {
         raise(overflow());
+      }
+    }
+
+    // Defines every arc of arcs as a new edge, at once: the arcs in any
+    // order, each list (or the matrix) in slot order afterwards as add_edge
+    // leaves it. Every arc must be new. Raises, before anything changes:
+    // vertex_error when an arc's key is absent, naming the key where keys are
+    // integers or enumerations; then, with sparse storage, overflow when the
+    // room left for edges is less than the arcs; then edge_error when an arc
+    // is an edge already or is given twice, naming it so. An arc from
+    // a vertex to itself is an edge like any other. Cost: two lookups an arc;
+    // with sparse storage, arcs in order of source and target are linked in
+    // one pass, other arcs into a graph with no edge yet are put in order by
+    // a counting sort in the edges' own room (O(arcs + vertices), no memory
+    // taken), and into a graph that has edges by a heap sort, then merged
+    // into the lists. The weight's move must not throw.
+    constexpr void load_edges(std::span<const arc_type> arcs) requires
+        std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
+      if constexpr (sparse) {
+        if (!edges_.room_for(arcs.size())) {
+          // An absent key first, as add_edge raises it first.
+          for (const arc_type& arc : arcs) {
+            (void)slot_of_arc_end(arc.from);
+            (void)slot_of_arc_end(arc.to);
+          }
+          raise(overflow(arcs_beyond_room(arcs.size()).view()));
+        }
+        const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
+          const arc_type& arc = arcs[i];
+          stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
+        });
+        if (twice != edge_store::none) {
+          const auto ends = edges_.staged(twice);
+          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice").view()));
+        }
+      } else {
+        // As over edge lists: every key first, then every edge.
+        for (const arc_type& arc : arcs) {
+          (void)slot_of_arc_end(arc.from);
+          (void)slot_of_arc_end(arc.to);
+        }
+        for (const arc_type& arc : arcs) {
+          const std::size_t from = find(arc.from).slot;
+          const std::size_t to = find(arc.to).slot;
+          if (edges_.find(from, to) != nullptr) {
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view()));
+          }
+        }
+        // Every arc is new to the graph; one met defined now was given twice,
+        // and the arcs defined before it are undone.
+        std::size_t done = 0;
+        const auto undo = [&] {
+          for (std::size_t i = 0; i < done; ++i) {
+            edges_.undefine(find(arcs[i].from).slot, find(arcs[i].to).slot);
+          }
+        };
+        detail::on_exit undo_on_throw{undo};
+        for (; done < arcs.size(); ++done) {
+          const std::size_t from = find(arcs[done].from).slot;
+          const std::size_t to = find(arcs[done].to).slot;
+          if (edges_.find(from, to) != nullptr) {
+            undo();
+            undo_on_throw.dismiss();
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view()));
+          }
+          (void)define_edge(from, to, arcs[done].weight);
+        }
+        undo_on_throw.dismiss();
       }
     }
 
@@ -591,6 +669,45 @@ struct graph {
         const std::size_t slot = scan(key);
         return {slot < held(), slot, 0};
       }
+    }
+
+    // The slot of an arc's end, which must be present: vertex_error naming
+    // the key otherwise.
+    [[nodiscard]] constexpr std::size_t slot_of_arc_end(const Key& key) const {
+      const found at = find(key);
+      if (!at.present) {
+        detail::bounded_text<error::max_message> reason;
+        reason.append("arc with absent key");
+        append_key(reason, key);
+        raise(vertex_error(reason.view()));
+      }
+      return at.slot;
+    }
+    // " 42" where keys are integers or enumerations, else nothing.
+    static constexpr void append_key(detail::bounded_text<error::max_message>& text, const Key& key) {
+      if constexpr (std::is_enum_v<Key>) {
+        text.append(" ").append_number(+static_cast<std::underlying_type_t<Key>>(key));
+      } else if constexpr (std::is_integral_v<Key> && !std::is_same_v<Key, bool>) {
+        text.append(" ").append_number(+key);
+      }
+    }
+    // "arc 3 -> 5: what", the arc between two slots in use.
+    [[nodiscard]] constexpr detail::bounded_text<error::max_message>
+    arc_named(std::size_t from, std::size_t to, std::string_view what) const {
+      detail::bounded_text<error::max_message> text;
+      text.append("arc");
+      append_key(text, key_at(from));
+      text.append(" ->");
+      append_key(text, key_at(to));
+      text.append(": ").append(what);
+      return text;
+    }
+    [[nodiscard]] constexpr detail::bounded_text<error::max_message>
+    arcs_beyond_room(std::size_t arcs) const {
+      detail::bounded_text<error::max_message> text;
+      text.append("room for ").append_number(edges_.max_edges() - edges_.size(held()));
+      text.append(" more edges, ").append_number(arcs).append(" arcs");
+      return text;
     }
 
     // With dense_lookup, the slot that key numbers (key - First), or SIZE_MAX

@@ -90,6 +90,25 @@ public:
     col_ += static_cast<std::int64_t>(text.size());
   }
 
+  // Writes text that may hold line ends, with one write to the operating
+  // system: for text gathered beforehand (a picture, a report), where a
+  // put and a new_line for each piece would each be a write of its own.
+  // Lines and columns are counted as puts and new_lines of the same text
+  // count them. Raises as put.
+  void put_lines(std::string_view text, source_place where = source_place::current()) {
+    require_mode(file_mode::out_file, where);
+    write_all(text.data(), text.size(), where);
+    const std::size_t last_end = text.rfind('\n');
+    if (last_end == std::string_view::npos) {
+      col_ += static_cast<std::int64_t>(text.size());
+      return;
+    }
+    for (const char c : text) {
+      line_ += c == '\n' ? 1 : 0;
+    }
+    col_ = static_cast<std::int64_t>(text.size() - last_end);
+  }
+
   // Writes text in a field of width characters, padded with blanks on the
   // right (or on the left with pad_left), never cut, as one item.
   void put_field(std::string_view text, std::size_t width, bool pad_left,

@@ -86,6 +86,9 @@ public:
     return true;
   }
 
+  // Forgets the edge from -> to (undoing a load).
+  constexpr void undefine(std::size_t from, std::size_t to) noexcept { cell(from, to).undefine(); }
+
   // The edges among the count slots in use, counted cell by cell: a pass
   // over count rows, as listing every vertex's successors takes. Kept as a
   // running count instead, the count cost the program's run more than 800

@@ -14,13 +14,14 @@ namespace korvant::detail {
 // The edges among up to VertexExtent slots as one singly linked list per
 // source, kept sorted by target slot, with room for EdgeExtent edges in all
 // (or counts given at creation: both dynamic_extent). Storage grows with
-// vertices plus edges: per slot, its first edge; per edge, its target, the
-// next edge of its source and its weight, targets and links apart from the
-// weights so that a walk that needs no weight reads none.
+// vertices plus edges: per slot, its first and last edges; per edge, its
+// target, the next edge of its source and its weight, targets and links
+// apart from the weights so that a walk that needs no weight reads none.
 //
 // Edges are taken from the pool in the order they are defined and only ever
 // given back all at once (clear), so the pool needs no free list. Finding,
-// defining and replacing an edge walk the source's list: O(its degree). A
+// defining and replacing an edge walk the source's list, O(its degree),
+// unless the edge lies past the list's last target: then O(1). A
 // walk gives a source's edges in slot order, as a matrix row does; an edge's
 // cursor is its place in the pool, and `none` ends every list.
 template <typename Weight, std::size_t VertexExtent, std::size_t EdgeExtent>
@@ -38,8 +39,8 @@ public:
   template <typename Resource>
   requires(EdgeExtent == dynamic_extent)
       edge_lists(std::size_t max_vertices, std::size_t max_edges, Resource* resource)
-      : max_edges_{max_edges}, first_(max_vertices, resource), links_(max_edges, resource),
-        weights_(max_edges, resource) {}
+      : max_edges_{max_edges}, first_(max_vertices, resource), last_(max_vertices, resource),
+        links_(max_edges, resource), weights_(max_edges, resource) {}
 
   edge_lists(const edge_lists&) = delete;
   edge_lists& operator=(const edge_lists&) = delete;
@@ -49,8 +50,8 @@ public:
 
   static constexpr std::size_t bytes_for(std::size_t max_vertices,
                                          std::size_t max_edges) requires(EdgeExtent == dynamic_extent) {
-    return total_bytes(first_array::bytes_for(max_vertices), link_array::bytes_for(max_edges),
-                       weight_array::bytes_for(max_edges));
+    return total_bytes(first_array::bytes_for(max_vertices), first_array::bytes_for(max_vertices),
+                       link_array::bytes_for(max_edges), weight_array::bytes_for(max_edges));
   }
 
   [[nodiscard]] constexpr std::size_t max_edges() const noexcept { return max_edges_.value; }
@@ -67,7 +68,9 @@ public:
   // Defines the edge from -> to with weight, or gives an existing one weight.
   // False, and nothing changed, when the edge is new and every edge's room is
   // in use. A throwing copy of weight leaves the lists as they were, and an
-  // existing weight as replace() leaves it.
+  // existing weight as replace() leaves it. An edge past the source's last
+  // target (edges given in ascending order, as a sorted file gives them), or
+  // before its first, costs constant time; one between, a walk of the list.
   [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
     const place where = seek(from, to);
     if (where.at != none && links_[where.at].target == to) {
@@ -83,8 +86,108 @@ public:
     weights_[fresh].store(weight);
     links_[fresh] = link{static_cast<std::uint32_t>(to), where.at};
     (where.before == none ? first_[from] : links_[where.before].next) = fresh;
+    if (where.at == none) {
+      last_[from] = fresh;
+    }
     ++used_;
     return true;
+  }
+
+  // The ends of an arc staged by load (slots), while it is not published.
+  struct ends {
+    std::size_t from;
+    std::size_t to;
+  };
+  [[nodiscard]] constexpr ends staged(std::uint32_t at) const noexcept {
+    return {links_[at].next, links_[at].target};
+  }
+
+  // Room for count more edges.
+  [[nodiscard]] constexpr bool room_for(std::size_t count) const noexcept {
+    return count <= max_edges_.value - used_;
+  }
+
+  // Loads count new edges at once (count at most the room left), arc i
+  // being the edge resolve(i, stage) stages: stage(i, from, to, weight)
+  // with the slots of its ends, raising (a key absent) before anything is
+  // published. The arcs may come in any order; afterwards every list is in
+  // slot order again. Returns the first arc, by place in the pool, whose edge
+  // is defined already or given twice, or none when every one is new and
+  // the edges are published. Nothing is published otherwise, and the lists
+  // are as they were. count_of_slots is the number of slots in use.
+  //
+  // The arcs are staged in the free part of the pool, the source slot kept in
+  // the link for now. Arcs in order of source and target (a sorted file) are
+  // linked where they lie, in one pass. Otherwise, into a pool with no edge
+  // yet, they are put in order of source by a counting sort whose counts
+  // live in the lists' first entries (all empty then), each source's run then
+  // sorted by target; into a pool that has edges, by a heap sort in place.
+  // Either way no memory is taken beyond the pool's own room.
+  template <typename Resolve>
+  constexpr std::uint32_t load(std::size_t count, std::size_t count_of_slots, Resolve resolve) {
+    const auto base = static_cast<std::uint32_t>(used_);
+    const auto end = static_cast<std::uint32_t>(used_ + count);
+    bool ordered = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      resolve(i, [&](std::size_t from, std::size_t to, const Weight& weight) {
+        const std::uint32_t at = base + i;
+        weights_[at].store(weight);
+        links_[at] = link{static_cast<std::uint32_t>(to), static_cast<std::uint32_t>(from)};
+        if (i > 0) {
+          const link& before = links_[at - 1];
+          ordered = ordered && (before.next < from || (before.next == from && before.target < to));
+        }
+      });
+    }
+    if (!ordered) {
+      if (base == 0) {
+        sort_by_counting(end, count_of_slots);
+      } else {
+        heap_sort(base, end);
+      }
+    }
+    // Given twice: two neighbours alike once in order.
+    for (std::uint32_t at = base + 1; at < end; ++at) {
+      if (links_[at].next == links_[at - 1].next && links_[at].target == links_[at - 1].target) {
+        return at;
+      }
+    }
+    // Defined already: a run's targets met in its source's list, walked once
+    // beside the run.
+    if (base != 0) {
+      for (std::uint32_t run = base; run < end;) {
+        const std::uint32_t from = links_[run].next;
+        std::uint32_t in_list = first_[from];
+        for (; run < end && links_[run].next == from; ++run) {
+          while (in_list != none && links_[in_list].target < links_[run].target) {
+            in_list = links_[in_list].next;
+          }
+          if (in_list != none && links_[in_list].target == links_[run].target) {
+            return run;
+          }
+        }
+      }
+    }
+    // Published: each run linked where it lies, then merged into its source's
+    // list where the list has edges already.
+    for (std::uint32_t run = base; run < end;) {
+      const std::uint32_t from = links_[run].next;
+      std::uint32_t after = run;
+      while (after + 1 < end && links_[after + 1].next == from) {
+        links_[after].next = after + 1;
+        ++after;
+      }
+      links_[after].next = none;
+      if (base == 0 || first_[from] == none) {
+        first_[from] = run;
+        last_[from] = after;
+      } else {
+        merge(from, run);
+      }
+      run = after + 1;
+    }
+    used_ = end;
+    return none;
   }
 
   // Forgets every edge: the pool is empty, and each slot's list is emptied
@@ -122,19 +225,140 @@ private:
   };
 
   // In from's list, the first edge whose target is not below to (or none),
-  // and the edge before it (or none).
+  // and the edge before it (or none). Past the list's last target, found at
+  // once: a list filled in ascending order is never walked.
   struct place {
     std::uint32_t before;
     std::uint32_t at;
   };
   [[nodiscard]] constexpr place seek(std::size_t from, std::size_t to) const noexcept {
-    std::uint32_t before = none;
     std::uint32_t at = first_[from];
+    if (at != none && links_[last_[from]].target < to) {
+      return {last_[from], none};
+    }
+    std::uint32_t before = none;
     while (at != none && links_[at].target < to) {
       before = at;
       at = links_[at].next;
     }
     return {before, at};
+  }
+
+  // The staged arcs of the empty pool, [0, end), put in order of source slot
+  // (first_ holding the counts and then each source's next place) and then of
+  // target within each source. A placed arc carries placed_bit in its
+  // target meanwhile; every cursor and slot lies below it.
+  static constexpr std::uint32_t placed_bit = 0x80000000U;
+  constexpr void sort_by_counting(std::uint32_t end, std::size_t count_of_slots) {
+    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+      first_[slot] = 0;
+    }
+    for (std::uint32_t at = 0; at < end; ++at) {
+      ++first_[links_[at].next];
+    }
+    std::uint32_t start = 0;
+    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+      const std::uint32_t runs = first_[slot];
+      first_[slot] = start;
+      start += runs;
+    }
+    // Each arc to its place: the next free place of its source's run. Every
+    // swap places one arc for good.
+    for (std::uint32_t at = 0; at < end; ++at) {
+      while ((links_[at].target & placed_bit) == 0) {
+        const std::uint32_t to = first_[links_[at].next]++;
+        if (to != at) {
+          swap_arcs(at, to);
+        }
+        links_[to].target |= placed_bit;
+      }
+    }
+    // first_ now holds where each run ends: back to empty lists, whatever
+    // follows.
+    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+      first_[slot] = none;
+    }
+    for (std::uint32_t run = 0; run < end;) {
+      std::uint32_t after = run;
+      while (after < end && links_[after].next == links_[run].next) {
+        links_[after].target &= ~placed_bit;
+        ++after;
+      }
+      sort_run(run, after);
+      run = after;
+    }
+  }
+
+  // Arcs [first, last) of one source, by target: insertion for the few a
+  // vertex mostly has, a heap sort for a hub's many.
+  constexpr void sort_run(std::uint32_t first, std::uint32_t last) {
+    if (last - first > 32) {
+      heap_sort(first, last);
+      return;
+    }
+    for (std::uint32_t at = first + 1; at < last; ++at) {
+      for (std::uint32_t down = at; down > first && links_[down - 1].target > links_[down].target; --down) {
+        swap_arcs(down - 1, down);
+      }
+    }
+  }
+
+  // Arcs [first, last) by source, then target, in place: O(n log n) steps,
+  // no memory beside them.
+  [[nodiscard]] constexpr bool arc_before(std::uint32_t a, std::uint32_t b) const noexcept {
+    return links_[a].next < links_[b].next ||
+           (links_[a].next == links_[b].next && links_[a].target < links_[b].target);
+  }
+  constexpr void heap_sort(std::uint32_t first, std::uint32_t last) {
+    const std::uint32_t size = last - first;
+    const auto sift = [&](std::uint32_t root, std::uint32_t bound) {
+      for (std::uint32_t child = 2 * root + 1; child < bound; child = 2 * root + 1) {
+        if (child + 1 < bound && arc_before(first + child, first + child + 1)) {
+          ++child;
+        }
+        if (!arc_before(first + root, first + child)) {
+          return;
+        }
+        swap_arcs(first + root, first + child);
+        root = child;
+      }
+    };
+    for (std::uint32_t root = size / 2; root-- > 0;) {
+      sift(root, size);
+    }
+    for (std::uint32_t bound = size; bound-- > 1;) {
+      swap_arcs(first, first + bound);
+      sift(0, bound);
+    }
+  }
+
+  constexpr void swap_arcs(std::uint32_t a, std::uint32_t b) noexcept {
+    const link held = links_[a];
+    links_[a] = links_[b];
+    links_[b] = held;
+    using std::swap;
+    swap(weights_[a], weights_[b]);
+  }
+
+  // The run from run (linked, none at its end) merged into from's list,
+  // which has edges and none of the run's targets.
+  constexpr void merge(std::uint32_t from, std::uint32_t run) noexcept {
+    std::uint32_t before = none;
+    std::uint32_t at = first_[from];
+    while (run != none) {
+      while (at != none && links_[at].target < links_[run].target) {
+        before = at;
+        at = links_[at].next;
+      }
+      const std::uint32_t next_of_run = links_[run].next;
+      links_[run].next = at;
+      (before == none ? first_[from] : links_[before].next) = run;
+      if (at == none) {
+        last_[from] = run;
+      }
+      before = run;
+      run = next_of_run;
+    }
   }
 
   // A new weight for an edge that has one: made first and moved in where
@@ -156,6 +380,7 @@ private:
   [[no_unique_address]] capacity<EdgeExtent> max_edges_;
   std::size_t used_ = 0;
   first_array first_;
+  first_array last_; // each list's last edge, where the list has edges
   link_array links_;
   weight_array weights_;
 };

@@ -8,6 +8,8 @@
 #include <cstdint>         // std::int32_t
 #include <memory_resource> // std::pmr::memory_resource
 #include <optional>
+#include <span>
+#include <type_traits>
 
 #include <korvant/detail/fixed_array.hpp>
 #include <korvant/error.hpp>
@@ -29,6 +31,7 @@ class graph<Vertex, Key, Weight, KeyOf, Site, Lookup>::graph_type {
 public:
   // The instance this class belongs to, for functions over any graph.
   using unit_type = graph;
+  using storage_type = matrix_storage;
   static constexpr std::size_t extent = dynamic_extent;
 
   // Room for max_vertices vertices and max_vertices² edge cells (a row one
@@ -72,6 +75,10 @@ public:
   }
   [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
     return store_.try_add_edge(edge, weight);
+  }
+  void load_edges(std::span<const arc_type> arcs) requires std::is_nothrow_move_constructible_v<Weight> &&
+      std::is_nothrow_move_assignable_v<Weight> {
+    store_.load_edges(arcs);
   }
   // The edge named by its two keys, which are not copied.
   void add_edge(const Key& from, const Key& to, const Weight& weight) { store_.add_edge(from, to, weight); }

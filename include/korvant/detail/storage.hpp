@@ -79,5 +79,26 @@ struct capacity<dynamic_extent> {
   std::size_t value;
 };
 
+// Calls undo when it goes out of scope, unless dismissed: a change in
+// several steps taken back when one of them throws.
+template <typename Undo>
+class on_exit {
+public:
+  constexpr explicit on_exit(Undo& undo) noexcept : undo_(&undo) {}
+  on_exit(const on_exit&) = delete;
+  on_exit& operator=(const on_exit&) = delete;
+  on_exit(on_exit&&) = delete;
+  on_exit& operator=(on_exit&&) = delete;
+  constexpr ~on_exit() {
+    if (undo_ != nullptr) {
+      (*undo_)();
+    }
+  }
+  constexpr void dismiss() noexcept { undo_ = nullptr; }
+
+private:
+  Undo* undo_;
+};
+
 } // namespace detail
 } // namespace korvant
