@@ -283,7 +283,7 @@ struct search {
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
                                        workspace_of<search> auto& work) requires path_weight<weight_type> {
     const std::size_t start = check(g, from, work);
-    (void)run_paths(g, work, start, none, no_heuristic{});
+    (void)run_paths<false>(g, work, start, none, no_heuristic{});
   }
 
   // The shortest distance from `from` to `to`, or nothing when `to` cannot
@@ -302,7 +302,7 @@ struct search {
                 workspace_of<search> auto& work) requires path_weight<weight_type> {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
-    return run_paths(g, work, start, target, no_heuristic{});
+    return run_paths<true>(g, work, start, target, no_heuristic{});
   }
 
   // The same by A*: the vertex settled next is the one whose distance plus
@@ -322,7 +322,7 @@ struct search {
                 const Remaining& remaining) requires path_weight<weight_type> {
     const std::size_t target = present(g, to);
     const std::size_t start = check(g, from, work);
-    return run_paths(g, work, start, target, remaining);
+    return run_paths<true>(g, work, start, target, remaining);
   }
 
   // After shortest_paths on g with work, while g has gained no vertex: the
@@ -423,10 +423,11 @@ private:
   struct no_heuristic {};
 
   // Dijkstra's method (or, with a heuristic, A*) from start over g in work,
-  // stopping once target is settled (none: never). The distance to target,
-  // where there is one. See shortest_paths and shortest_path for what it
-  // leaves in work and raises.
-  template <typename Heuristic>
+  // stopping (Stops) once target is settled. The distance to target, where
+  // there is one. See shortest_paths and shortest_path for what it leaves in
+  // work and raises. Whether it stops is fixed at compile time, so that the
+  // search of every vertex carries none of the stop's code.
+  template <bool Stops, typename Heuristic>
   static constexpr std::optional<weight_type> run_paths(graph_of<Graph> auto& g,
                                                         workspace_of<search> auto& work, std::size_t start,
                                                         std::size_t target, const Heuristic& heuristic) {
@@ -470,7 +471,7 @@ private:
                        scan_frontier<work_type, before_type>, heap<work_type, before_type>>
         frontier{work, count, before};
     std::size_t out_of_range = 0;
-    for (std::size_t settled = start; settled != target;) {
+    for (std::size_t settled = start; !Stops || settled != target;) {
       const weight_type& base = distance(settled).load();
       for (std::size_t e = access::first_edge(g, settled); e != access::edges_end(g);
            e = access::next_edge(g, settled, e)) {
@@ -513,7 +514,7 @@ private:
       settled = frontier.pop();
       work.step_[settled] = settled_mark;
     }
-    if (target == none) {
+    if constexpr (!Stops) {
       // Reached, and never by a sum in range: its shortest distance is out of range.
       if (out_of_range != 0) {
         raise(constraint_error("range check failed", source_place::current()));
@@ -551,10 +552,12 @@ private:
     work.paths_half_ = half;
     work.source_ = start;
     work.paths_ = true;
-    if (target == none || work.step_[target] != settled_mark) {
-      return std::nullopt;
+    if constexpr (Stops) {
+      if (work.step_[target] == settled_mark) {
+        return distance(target).load();
+      }
     }
-    return distance(target).load();
+    return std::nullopt;
   }
 
   // Graph forms with their edges in lists.
