@@ -32,6 +32,14 @@ struct searches {
     const auto target = g.nodeFromId(last);
     return dijkstra_run.reached(target) ? dijkstra_run.dist(target) : -1;
   }
+  long long queries(const std::vector<std::pair<int, int>>& pairs) {
+    long long sum = 0;
+    for (const auto& [from, to] : pairs) {
+      const auto target = g.nodeFromId(to);
+      sum += dijkstra_run.run(g.nodeFromId(from), target) ? dijkstra_run.dist(target) : -1;
+    }
+    return sum;
+  }
 };
 
 template <typename Digraph, typename Weights>
@@ -116,6 +124,21 @@ long long lemon_graph::dijkstra(int last) {
         std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
   }
   return impl_->listed_searches->dijkstra(last);
+}
+
+long long lemon_graph::queries(const std::vector<std::pair<int, int>>& pairs) {
+  if (impl_->k == kind::static_digraph) {
+    if (!impl_->fixed_searches) {
+      impl_->fixed_searches =
+          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
+    }
+    return impl_->fixed_searches->queries(pairs);
+  }
+  if (!impl_->listed_searches) {
+    impl_->listed_searches =
+        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
+  }
+  return impl_->listed_searches->queries(pairs);
 }
 
 long long lemon_graph::walk() const {

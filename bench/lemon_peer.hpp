@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace peer {
 
@@ -34,6 +36,8 @@ public:
   // Every arc out of every node, as an adjacency list is read: the sum of
   // the targets' numbers and the weights.
   long long walk() const;
+  // Dijkstra's method from each pair's first vertex, stopped at its second.
+  long long queries(const std::vector<std::pair<int, int>>& pairs);
 
 private:
   struct impl;

@@ -5,7 +5,9 @@
 // the bytes each keeps. Every benchmark counts the allocations an iteration
 // makes and the bytes the graph holds; bench/sparse_run tabulates them.
 #include <korvant/algorithms.hpp>
+#include <korvant/dot.hpp>
 #include <korvant/graph.hpp>
+#include <korvant/text_io.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,10 @@
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <malloc.h> // malloc_usable_size
 #include <memory>
@@ -146,17 +150,36 @@ const workload& load(int kind, int bits) {
 template <typename Network = network>
 struct korvant_graph {
   std::unique_ptr<typename Network::sparse_graph_type> g;
-  explicit korvant_graph(const workload& w)
+  // Loaded from the workload's arcs, as korvant's arc type, at once.
+  korvant_graph(const workload& w, const std::vector<typename Network::arc_type>& arcs)
       : g(std::make_unique<typename Network::sparse_graph_type>(w.vertices,
                                                                 static_cast<int>(w.edges.size()))) {
     for (int v = 0; v < w.vertices; ++v) {
       g->add_vertex(v);
     }
-    for (const edge& e : w.edges) {
-      g->add_edge(e.from, e.to, e.weight);
-    }
+    g->load_edges(arcs);
   }
 };
+template <typename Network>
+std::vector<typename Network::arc_type> korvant_arcs(const workload& w) {
+  std::vector<typename Network::arc_type> arcs;
+  arcs.reserve(w.edges.size());
+  for (const edge& e : w.edges) {
+    arcs.push_back({e.from, e.to, e.weight});
+  }
+  return arcs;
+}
+
+// The pairs that point-to-point queries run between, the same for everyone.
+std::vector<std::pair<int, int>> query_pairs(int vertices) {
+  std::mt19937 random{99};
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < 16; ++i) {
+    pairs.emplace_back(static_cast<int>(random() % static_cast<unsigned>(vertices)),
+                       static_cast<int>(random() % static_cast<unsigned>(vertices)));
+  }
+  return pairs;
+}
 template <typename Graph>
 struct korvant_searches {
   using searches = korvant::search<typename Graph::unit_type>;
@@ -179,6 +202,14 @@ struct korvant_searches {
   long long dijkstra(int last) {
     searches::shortest_paths(g, 0, work);
     return searches::distance_to(g, work, last).value_or(-1);
+  }
+  // Dijkstra's method from one vertex, stopped at another, for each pair.
+  long long queries(const std::vector<std::pair<int, int>>& pairs) {
+    long long sum = 0;
+    for (const auto& [from, to] : pairs) {
+      sum += searches::shortest_path(g, from, to, work).value_or(-1);
+    }
+    return sum;
   }
 };
 
@@ -268,6 +299,36 @@ struct boost_searches {
                 boost::make_iterator_property_map(parents.begin(), boost::get(boost::vertex_index, g))));
     return distances[static_cast<std::size_t>(last)];
   }
+  // Boost's Dijkstra has no target: a visitor stops it by throwing once the
+  // target is settled, the way its documentation shows.
+  struct reached_target {};
+  struct stop_at : boost::default_dijkstra_visitor {
+    std::size_t target;
+    template <typename Vertex, typename G>
+    void examine_vertex(Vertex v, const G& /*g*/) const {
+      if (static_cast<std::size_t>(v) == target) {
+        throw reached_target{};
+      }
+    }
+  };
+  long long queries(const std::vector<std::pair<int, int>>& pairs) {
+    long long sum = 0;
+    for (const auto& [from, to] : pairs) {
+      try {
+        boost::dijkstra_shortest_paths(
+            g, static_cast<std::size_t>(from),
+            boost::distance_map(
+                boost::make_iterator_property_map(distances.begin(), boost::get(boost::vertex_index, g)))
+                .predecessor_map(
+                    boost::make_iterator_property_map(parents.begin(), boost::get(boost::vertex_index, g)))
+                .visitor(stop_at{{}, static_cast<std::size_t>(to)}));
+        sum -= 1; // never reached
+      } catch (const reached_target&) {
+        sum += distances[static_cast<std::size_t>(to)];
+      }
+    }
+    return sum;
+  }
 };
 
 // --- LEMON (lemon_peer.cpp) -----------------------------------------------
@@ -303,7 +364,9 @@ void run_build(benchmark::State& state, Build build) {
 
 template <typename Network>
 void build_korvant(benchmark::State& state) {
-  run_build(state, [](const workload& w, const csr_input&) { return korvant_graph<Network>(w); });
+  const std::vector<typename Network::arc_type> arcs =
+      korvant_arcs<Network>(load(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  run_build(state, [&arcs](const workload& w, const csr_input&) { return korvant_graph<Network>(w, arcs); });
 }
 void build_boost_csr(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input& input) { return boost_csr(w, input); });
@@ -367,15 +430,18 @@ const workload& workload_of(const benchmark::State& state) {
 
 // What a search benchmark runs over a kit: breadth first, shortest paths, or
 // a walk over every edge.
-enum class task { bfs, dijkstra, walk };
+enum class task { bfs, dijkstra, walk, queries };
 template <task Task, typename Kit>
 long long run_task(Kit& kit, int vertices) {
   if constexpr (Task == task::bfs) {
     return kit.bfs();
   } else if constexpr (Task == task::dijkstra) {
     return kit.dijkstra(vertices - 1);
-  } else {
+  } else if constexpr (Task == task::walk) {
     return kit.walk();
+  } else {
+    static const std::vector<std::pair<int, int>> pairs = query_pairs(vertices);
+    return kit.queries(pairs);
   }
 }
 
@@ -383,7 +449,8 @@ template <task Task, typename Network = network>
 void search_korvant(benchmark::State& state) {
   const workload& w = workload_of(state);
   std::size_t bytes = 0;
-  korvant_graph<Network> made = measured(bytes, [&] { return korvant_graph<Network>(w); });
+  const std::vector<typename Network::arc_type> arcs = korvant_arcs<Network>(w);
+  korvant_graph<Network> made = measured(bytes, [&] { return korvant_graph<Network>(w, arcs); });
   korvant_searches<typename Network::sparse_graph_type> kit(*made.g, w.vertices);
   run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
@@ -429,6 +496,90 @@ void search_lemon(benchmark::State& state) {
   run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
 
+// A hub: one vertex with an edge to each of 32,768 others, added one at a
+// time in ascending or in descending order of target, as a sorted file or
+// its reverse gives them.
+template <bool Ascending>
+void hub(benchmark::State& state) {
+  constexpr int spokes = 1 << 15;
+  for (auto _ : state) {
+    numbered_network::sparse_graph_type g{spokes + 1, spokes};
+    for (int v = 0; v <= spokes; ++v) {
+      g.add_vertex(v);
+    }
+    for (int i = 1; i <= spokes; ++i) {
+      g.add_edge(0, Ascending ? i : spokes + 1 - i, i);
+    }
+    benchmark::DoNotOptimize(g.num_edges());
+  }
+}
+
+// The picture of a road grid of 500 x 500 junctions (998,000 arcs), written
+// to /dev/null, against one write of the same text.
+numbered_network::sparse_graph_type& picture_grid() {
+  static const auto made = [] {
+    constexpr int side = 500;
+    auto g = std::make_unique<numbered_network::sparse_graph_type>(side * side, 4 * side * side);
+    for (int v = 0; v < side * side; ++v) {
+      g->add_vertex(v);
+    }
+    for (int v = 0; v < side * side; ++v) {
+      const int row = v / side;
+      const int column = v % side;
+      for (const int to : {row > 0 ? v - side : -1, column > 0 ? v - 1 : -1, column + 1 < side ? v + 1 : -1,
+                           row + 1 < side ? v + side : -1}) {
+        if (to >= 0) {
+          g->add_edge(v, to, 1 + (v + to) % 97);
+        }
+      }
+    }
+    return g;
+  }();
+  return *made;
+}
+// A junction's name: its number, in a buffer that the next name reuses
+// (write_dot puts each name before it asks for the next).
+std::string_view junction_name(int junction) {
+  static char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, junction).ptr;
+  return {text, static_cast<std::size_t>(end - text)};
+}
+void picture(benchmark::State& state) {
+  auto& g = picture_grid();
+  korvant::file_type out;
+  out.open(korvant::file_mode::out_file, "/dev/null");
+  for (auto _ : state) {
+    korvant::write_dot(out, g, junction_name, "grid");
+  }
+  out.close();
+}
+void picture_one_write(benchmark::State& state) {
+  static const std::string text = [] {
+    const std::string path = "/tmp/korvant_bench_picture.dot";
+    {
+      korvant::file_type out;
+      out.open(korvant::file_mode::out_file, path.c_str());
+      korvant::write_dot(out, picture_grid(), junction_name, "grid");
+      out.close();
+    }
+    std::string all;
+    korvant::file_type in;
+    in.open(korvant::file_mode::in_file, path.c_str());
+    for (int c = in.get_char(); c != -1; c = in.get_char()) {
+      all.push_back(static_cast<char>(c));
+    }
+    in.close();
+    std::remove(path.c_str());
+    return all;
+  }();
+  korvant::file_type out;
+  out.open(korvant::file_mode::out_file, "/dev/null");
+  for (auto _ : state) {
+    out.put_lines(text);
+  }
+  out.close();
+}
+
 // Each operation and workload for korvant, then for each peer, back to back.
 void register_all() {
   struct entry {
@@ -458,10 +609,17 @@ void register_all() {
                         {"boost_adjacency_list", search_boost_list<task::walk>},
                         {"lemon_static", search_lemon<task::walk, lemon_kind::static_digraph>},
                         {"lemon_list", search_lemon<task::walk, lemon_kind::list_digraph>}};
+  const entry queries[] = {{"korvant", search_korvant<task::queries>},
+                           {"korvant_numbered", search_korvant<task::queries, numbered_network>},
+                           {"boost_csr", search_boost_csr<task::queries>},
+                           {"boost_adjacency_list", search_boost_list<task::queries>},
+                           {"lemon_static", search_lemon<task::queries, lemon_kind::static_digraph>},
+                           {"lemon_list", search_lemon<task::queries, lemon_kind::list_digraph>}};
   const struct {
     const char* operation;
     const entry* entries;
-  } operations[] = {{"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}, {"walk", walk}};
+  } operations[] = {
+      {"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}, {"walk", walk}, {"queries", queries}};
   // Breadth first over random graphs of degree 8 at more sizes, for the plot
   // of docs/sparse_scaling.svg (2^16 and 2^20 are the bfs rows); the matrix
   // only while its cells fit in memory.
@@ -498,6 +656,11 @@ void register_all() {
             ->Iterations(1);
       }
     }
+  }
+  for (const entry& each :
+       {entry{"hub/ascending/15/korvant", hub<true>}, entry{"hub/descending/15/korvant", hub<false>},
+        entry{"picture/grid/18/korvant", picture}, entry{"picture/grid/18/one_write", picture_one_write}}) {
+    benchmark::RegisterBenchmark(each.name, each.run)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   for (const auto& op : operations) {
     for (int kind = 0; kind < 2; ++kind) {

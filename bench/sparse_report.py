@@ -52,7 +52,7 @@ def tables(rows):
           " | hash index / fastest peer | numbered / fastest peer |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
-        if op in ("scale", "bytes"):
+        if op in ("scale", "bytes", "hub", "picture"):
             continue
         cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})"
                  for w in ["korvant", "korvant_numbered"] + PEERS]
@@ -69,6 +69,25 @@ def tables(rows):
         sizes = [seen[w]["bytes"] for w in ["korvant", "korvant_numbered"] + PEERS]
         print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) +
               f" | {sizes[0] / min(sizes[2:]):.2f} | {sizes[1] / min(sizes[2:]):.2f} |")
+    # korvant against itself: a hub filled in ascending and in descending
+    # order, and a picture against one write of its text.
+    pairs = [("hub", "ascending", "descending", "korvant", "korvant", "a hub of 32,768 edges, ascending / descending"),
+             ("picture", "grid", "grid", "korvant", "one_write", "write_dot of a 500 x 500 grid / one write of its text")]
+    shown = False
+    for op, kind_a, kind_b, who_a, who_b, what in pairs:
+        keys = [k for k in rows if k[0] == op]
+        if not keys:
+            continue
+        a = rows[(op, kind_a, keys[0][2])][who_a]["time"]
+        b = rows[(op, kind_b, keys[0][2])][who_b]["time"]
+        if not shown:
+            print()
+            print("| korvant against itself | first (ms) | second (ms) | first / second |")
+            print("|---|---:|---:|---:|")
+            shown = True
+        ratios = [a[i] / b[i] for i in range(len(a))]
+        print(f"| {what} | {statistics.median(a):.2f} | {statistics.median(b):.2f} | "
+              f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f}) |")
     # Boost's CSR graph as small as it is made: the table above has it with a
     # weight property, whose record is padded to 8 bytes an edge.
     variants = [(key, seen) for key, seen in rows.items() if key[0] == "bytes"]

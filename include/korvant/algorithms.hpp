@@ -449,19 +449,24 @@ private:
     // Which of two reached vertices to settle first: the nearer (by
     // distance, or distance and estimate), the lower slot among equals. An
     // estimate whose sum leaves the weight type's range is farther than any.
-    const auto before = [&](std::size_t a, std::size_t b) {
+    // The distances are read where they lie, not through distance(): the
+    // heap calls this at every step of a sift.
+    const detail::slot<weight_type>* const distances = &work.distances_[half];
+    const auto before = [distances, &g, &heuristic](std::size_t a, std::size_t b) {
       if constexpr (guided) {
         const std::optional<weight_type> fa = detail::try_add_weights(
-            distance(a).load(), static_cast<weight_type>(heuristic(access::key(g, a))));
+            distances[a].load(), static_cast<weight_type>(heuristic(access::key(g, a))));
         const std::optional<weight_type> fb = detail::try_add_weights(
-            distance(b).load(), static_cast<weight_type>(heuristic(access::key(g, b))));
+            distances[b].load(), static_cast<weight_type>(heuristic(access::key(g, b))));
         if (!fa || !fb) {
           return fa.has_value() || (!fb && a < b);
         }
         return *fa < *fb || (!(*fb < *fa) && a < b);
       } else {
-        const weight_type& da = distance(a).load();
-        const weight_type& db = distance(b).load();
+        (void)g;
+        (void)heuristic;
+        const weight_type& da = distances[a].load();
+        const weight_type& db = distances[b].load();
         return da < db || (!(db < da) && a < b);
       }
     };
@@ -623,7 +628,7 @@ private:
     }
 
     Workspace& work_;
-    const Before& before_;
+    Before before_;
     std::size_t size_ = 0;
   };
 
@@ -659,7 +664,7 @@ private:
 
   private:
     Workspace& work_;
-    const Before& before_;
+    Before before_;
     std::size_t count_;
     std::size_t size_ = 0;
   };
