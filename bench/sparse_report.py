@@ -30,8 +30,8 @@ def load(paths):
             op, kind, bits, who = b["name"].split("/")[:4]
             cell = rows.setdefault((op, kind, int(bits)), {}).setdefault(who, {"time": [], "allocs": 0, "bytes": 0})
             cell["time"].append(b["real_time"])
-            cell["allocs"] = b["allocs"]
-            cell["bytes"] = b["bytes"]
+            cell["allocs"] = b.get("allocs", 0)
+            cell["bytes"] = b.get("bytes", 0)
     return rows
 
 

@@ -631,7 +631,8 @@ struct graph {
 
     friend class graph_type;
 
-    using vertex_array = detail::array_for<detail::slot<Vertex>, Extent>;
+    // A slot's vertex is written when the slot is filled, before it is read.
+    using vertex_array = detail::written_array_for<detail::slot<Vertex>, Extent>;
     // A vertex's mark, and whether its row and its column may hold edges:
     // a slot filled again resets only what its previous vertex used.
     using state_array = detail::array_for<std::uint8_t, Extent>;
@@ -672,16 +673,20 @@ struct graph {
     }
 
     // The slot of an arc's end, which must be present: vertex_error naming
-    // the key otherwise.
+    // the key otherwise, from out of line, so that a load's loop keeps the
+    // lookup alone.
     [[nodiscard]] constexpr std::size_t slot_of_arc_end(const Key& key) const {
       const found at = find(key);
-      if (!at.present) {
-        detail::bounded_text<error::max_message> reason;
-        reason.append("arc with absent key");
-        append_key(reason, key);
-        raise(vertex_error(reason.view()));
+      if (!at.present) [[unlikely]] {
+        raise_absent_end(key);
       }
       return at.slot;
+    }
+    [[noreturn]] static constexpr void raise_absent_end(const Key& key) {
+      detail::bounded_text<error::max_message> reason;
+      reason.append("arc with absent key");
+      append_key(reason, key);
+      raise(vertex_error(reason.view()));
     }
     // " 42" where keys are integers or enumerations, else nothing.
     static constexpr void append_key(detail::bounded_text<error::max_message>& text, const Key& key) {

@@ -127,16 +127,18 @@ public:
   constexpr std::uint32_t load(std::size_t count, std::size_t count_of_slots, Resolve resolve) {
     const auto base = static_cast<std::uint32_t>(used_);
     const auto end = static_cast<std::uint32_t>(used_ + count);
+    // Whether every arc follows the one before it by source and target: the
+    // one before is kept at hand, not read back from the pool.
     bool ordered = true;
+    std::uint64_t before = 0; // source and target, the source in the high half
     for (std::uint32_t i = 0; i < count; ++i) {
       resolve(i, [&](std::size_t from, std::size_t to, const Weight& weight) {
         const std::uint32_t at = base + i;
         weights_[at].store(weight);
         links_[at] = link{static_cast<std::uint32_t>(to), static_cast<std::uint32_t>(from)};
-        if (i > 0) {
-          const link& before = links_[at - 1];
-          ordered = ordered && (before.next < from || (before.next == from && before.target < to));
-        }
+        const std::uint64_t here = (static_cast<std::uint64_t>(from) << 32U) | to;
+        ordered &= i == 0 || before < here;
+        before = here;
       });
     }
     if (!ordered) {
@@ -146,8 +148,9 @@ public:
         heap_sort(base, end);
       }
     }
-    // Given twice: two neighbours alike once in order.
-    for (std::uint32_t at = base + 1; at < end; ++at) {
+    // Given twice: two neighbours alike once in order (never where the arcs
+    // came strictly in order).
+    for (std::uint32_t at = ordered ? end : base + 1; at < end; ++at) {
       if (links_[at].next == links_[at - 1].next && links_[at].target == links_[at - 1].target) {
         return at;
       }
@@ -373,9 +376,11 @@ private:
     }
   }
 
-  using first_array = array_for<std::uint32_t, VertexExtent>;
-  using link_array = array_for<link, EdgeExtent>;
-  using weight_array = array_for<slot<Weight>, EdgeExtent>;
+  // Each written before it is read: a list's first edge when its slot is
+  // filled, its last when it gets an edge, a pool entry when it is taken.
+  using first_array = written_array_for<std::uint32_t, VertexExtent>;
+  using link_array = written_array_for<link, EdgeExtent>;
+  using weight_array = written_array_for<slot<Weight>, EdgeExtent>;
 
   [[no_unique_address]] capacity<EdgeExtent> max_edges_;
   std::size_t used_ = 0;

@@ -23,14 +23,18 @@ concept zero_filled = std::is_trivially_default_constructible_v<T> ||
     });
 
 // count value-initialised elements, allocated at construction from resource
-// and given back at destruction. Nothing in between allocates.
-template <typename T>
+// and given back at destruction. Nothing in between allocates. With Zeroed
+// false, elements trivial to make are left as the resource gives them, for a
+// container that writes each before it reads it.
+template <typename T, bool Zeroed>
 requires std::is_nothrow_default_constructible_v<T>
 class fixed_array {
 public:
   fixed_array(std::size_t count, std::pmr::memory_resource* resource)
       : resource_(resource), count_(count), data_(allocate(count, resource)) {
-    if constexpr (zero_filled<T>) {
+    if constexpr (!Zeroed && std::is_trivially_default_constructible_v<T>) {
+      // Made by allocation: an implicit-lifetime type needs no more.
+    } else if constexpr (zero_filled<T>) {
       // Value-initialising such elements is zeroing them; one memset does it
       // where an element-wise loop would not be turned into one.
       std::memset(static_cast<void*>(data_), 0, count_ * sizeof(T));

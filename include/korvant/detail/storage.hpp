@@ -32,8 +32,9 @@ constexpr std::size_t total_bytes(Bytes... parts) {
 
 // Arrays taken from a memory resource at creation (fixed_array.hpp). Only
 // declared here, so that the forms with storage inside the object never
-// bring in <memory_resource>.
-template <typename T>
+// bring in <memory_resource>. Zeroed false: elements that the container
+// writes before it reads any, left as the resource gives them.
+template <typename T, bool Zeroed = true>
 requires std::is_nothrow_default_constructible_v<T>
 class fixed_array;
 
@@ -52,19 +53,25 @@ private:
 
 // The array of Count elements of a container of the given extent: Count is
 // dynamic_extent exactly when the container's extent is. (Chosen without
-// naming fixed_array at all for the inline forms.)
+// naming fixed_array at all for the inline forms.) Written is true for
+// elements the container writes before it reads any: taken from a resource,
+// they are not zeroed first, which for a large graph's edges is tens of
+// megabytes at creation. Inside the object they are value-initialised all
+// the same, so that a constinit container stays all zero bytes.
 template <bool FromResource>
 struct array_choice {
-  template <typename T, std::size_t Count>
+  template <typename T, std::size_t Count, bool /*Written*/>
   using type = inline_array<T, Count>;
 };
 template <>
 struct array_choice<true> {
-  template <typename T, std::size_t /*Count*/>
-  using type = fixed_array<T>;
+  template <typename T, std::size_t /*Count*/, bool Written>
+  using type = fixed_array<T, !Written>;
 };
+template <typename T, std::size_t Count, bool Written = false>
+using array_for = typename array_choice<Count == dynamic_extent>::template type<T, Count, Written>;
 template <typename T, std::size_t Count>
-using array_for = typename array_choice<Count == dynamic_extent>::template type<T, Count>;
+using written_array_for = array_for<T, Count, true>;
 
 // A capacity: kept in the object when it is given at creation, a constant
 // (taking no room, with [[no_unique_address]]) when it is a template argument.
