@@ -187,6 +187,50 @@ TYPED_TEST(Faults, HandoffOperationsAreAllOrNothing) {
   queue_operations_are_all_or_nothing<typename TypeParam::template queue_t<fragile_handoff, 4>>();
 }
 
+// Runs filled or read in place: a fault of the caller's while it fills the
+// claimed slots, or reads the items it looks at, leaves the queue as it was;
+// the same slots are claimed again, the same items looked at again.
+TYPED_TEST(Faults, HandoffRunsInPlaceChangeNothingUntilPublishedOrReleased) {
+  using ints = korvant::spsc_queue<int, korvant::instance{"FAULT.INTS"}>;
+  const auto made = forms::make<typename TypeParam::template queue_t<ints, 4>>(4);
+  auto& q = *made;
+  q.enqueue(1);
+  q.enqueue(2);
+  struct caller_fault {};
+  const std::span<int> first = q.claim_some(2);
+  ASSERT_EQ(first.size(), 2U);
+  EXPECT_THROW(
+      {
+        first[0] = 3;
+        throw caller_fault{};
+      },
+      caller_fault);
+  EXPECT_EQ(q.length(), 2);
+  const std::span<int> again = q.claim_some(2);
+  EXPECT_EQ(again.data(), first.data());
+  again[0] = 3;
+  again[1] = 4;
+  q.publish(1);
+  EXPECT_EQ(q.length(), 3);
+  const std::span<const int> held = q.peek_some(3);
+  ASSERT_EQ(held.size(), 3U);
+  EXPECT_THROW(
+      {
+        if (held[2] == 3) {
+          throw caller_fault{};
+        }
+      },
+      caller_fault);
+  EXPECT_EQ(q.length(), 3);
+  const std::span<const int> looked = q.peek_some(3);
+  EXPECT_EQ(looked.data(), held.data());
+  q.release(2);
+  int last = 0;
+  q.dequeue(last);
+  EXPECT_EQ(last, 3);
+  EXPECT_TRUE(q.empty());
+}
+
 template <typename Graph, typename Form>
 std::string graph_contents(typename Form::template graph_t<Graph, 4>& g) {
   std::string text;

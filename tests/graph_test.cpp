@@ -202,7 +202,8 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
       ASSERT_EQ(places.size(), 2U) << raised.message();
       EXPECT_EQ(places[0].unit, "graph.hpp");
       const std::string short_name = std::string{c.full_name}.substr(sizeof "TEST.LINES." - 1);
-      EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(" + to_lower(short_name) + "()"));
+      EXPECT_THAT(source_line(places[0]),
+                  testing::HasSubstr("raise(" + to_lower(short_name) + "(KORVANT_DETAIL_HERE))"));
       EXPECT_EQ(enclosing_operation(places[0]), c.operation);
       EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(instance{"TEST.LINES"})"));
     }
@@ -230,7 +231,7 @@ void edge_room_is_bounded(G& g) {
     EXPECT_STREQ(raised.full_name(), "TEST.LINES.OVERFLOW");
     const std::vector<named_place> places = places_in(raised.message());
     ASSERT_EQ(places.size(), 2U) << raised.message();
-    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow()"));
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow("));
     EXPECT_EQ(enclosing_operation(places[0]), "add_edge");
   }
   EXPECT_FALSE(g.try_add_edge({1, 3}, 3.0));
@@ -430,7 +431,7 @@ TEST(Adjacency, QueueOverflowKeepsTheFirstKeys) {
     EXPECT_STREQ(raised.full_name(), "TEST.LINES.KEY_QUEUE.OVERFLOW");
     const std::vector<named_place> places = places_in(raised.message());
     ASSERT_EQ(places.size(), 3U) << raised.message();
-    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow())"));
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow(KORVANT_DETAIL_HERE))"));
     EXPECT_EQ(enclosing_operation(places[0]), "enqueue");
     EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(nested("KEY_QUEUE"))"));
     EXPECT_THAT(source_line(places[2]), testing::HasSubstr(R"(instance{"TEST.LINES"})"));

@@ -87,8 +87,37 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
           const int value = static_cast<int>(random() % 1000);
           const auto roll = random() % 10;
           // Where the queue takes runs, two of the rolls that otherwise
-          // enqueue one item move a run of 0 to 4 items at once.
+          // enqueue one item move a run of 0 to 4 items at once, and two
+          // others a run filled or read in place.
           bool moved_a_run = false;
+          if constexpr (requires { q.claim_some(1); }) {
+            if (roll == 3) {
+              const std::size_t asked = random() % 5;
+              const std::span<int> claimed = q.claim_some(asked);
+              const std::size_t room = model.capacity - model.items.size();
+              ASSERT_LE(claimed.size(), std::min(asked, room)) << where;
+              ASSERT_TRUE(claimed.size() > 0 || asked == 0 || room == 0) << where;
+              std::iota(claimed.begin(), claimed.end(), value);
+              const std::size_t kept = claimed.empty() ? 0 : random() % (claimed.size() + 1);
+              q.publish(kept);
+              model.items.insert(model.items.end(), claimed.begin(),
+                                 claimed.begin() + static_cast<std::ptrdiff_t>(kept));
+              moved_a_run = true;
+            } else if (roll == 4) {
+              const std::size_t asked = random() % 5;
+              const std::span<const int> held = q.peek_some(asked);
+              ASSERT_LE(held.size(), std::min(asked, model.items.size())) << where;
+              ASSERT_TRUE(held.size() > 0 || asked == 0 || model.items.empty()) << where;
+              for (std::size_t i = 0; i < held.size(); ++i) {
+                ASSERT_EQ(held[i], model.items[i]) << where << ", item " << i;
+              }
+              const std::size_t taken = held.empty() ? 0 : random() % (held.size() + 1);
+              q.release(taken);
+              model.items.erase(model.items.begin(),
+                                model.items.begin() + static_cast<std::ptrdiff_t>(taken));
+              moved_a_run = true;
+            }
+          }
           if constexpr (requires { q.enqueue_some(std::span<const int>{}); }) {
             if (roll == 1) {
               std::vector<int> run(random() % 5);

@@ -82,27 +82,27 @@ TYPED_TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
          int item = 0;
          q.dequeue(item);
        },
-       "NE.JOBS.UNDERFLOW", "raise(underflow())"},
+       "NE.JOBS.UNDERFLOW", "raise(underflow(KORVANT_DETAIL_HERE))"},
       {"enqueue",
        [&] {
          q.enqueue(1);
          q.enqueue(2);
        },
-       "NE.JOBS.OVERFLOW", "raise(overflow())"},
-      {"add_vertex", [&] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow())"},
+       "NE.JOBS.OVERFLOW", "raise(overflow(KORVANT_DETAIL_HERE))"},
+      {"add_vertex", [&] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow(KORVANT_DETAIL_HERE))"},
       {"retrieve",
        [&] {
          int v = 0;
          g.retrieve(7, v);
        },
-       "NE.NETWORK.VERTEX_ERROR", "raise(vertex_error())"},
+       "NE.NETWORK.VERTEX_ERROR", "raise(vertex_error(KORVANT_DETAIL_HERE))"},
       {"weight_of",
        [&] {
          (void)g.weight_of({2, 1});
        },
-       "NE.NETWORK.EDGE_ERROR", "raise(edge_error())"},
+       "NE.NETWORK.EDGE_ERROR", "raise(edge_error(KORVANT_DETAIL_HERE))"},
       {"enqueue", [&] { g.get_adjacent_vertices(1, keys); }, "NE.NETWORK.KEY_QUEUE.OVERFLOW",
-       "raise(overflow())"},
+       "raise(overflow(KORVANT_DETAIL_HERE))"},
   };
   for (const failing& c : cases) {
     SCOPED_TRACE(c.full_name);

@@ -168,14 +168,15 @@ TEST(Queue, ErrorsNameTheirRaiseAndTheirInstance) {
     const char* raise;
   };
   const std::vector<failing> cases{
-      {"enqueue", [](auto& q) { q.enqueue(2); }, "TEST.INTS.OVERFLOW", "raise(overflow())"},
+      {"enqueue", [](auto& q) { q.enqueue(2); }, "TEST.INTS.OVERFLOW",
+       "raise(overflow(KORVANT_DETAIL_HERE))"},
       {"dequeue",
        [](auto& q) {
          int item = 0;
          q.dequeue(item);
          q.dequeue(item);
        },
-       "TEST.INTS.UNDERFLOW", "raise(underflow())"},
+       "TEST.INTS.UNDERFLOW", "raise(underflow(KORVANT_DETAIL_HERE))"},
   };
   for (const failing& c : cases) {
     SCOPED_TRACE(c.operation);

@@ -96,9 +96,15 @@ struct outcome {
 // numbers that a run carries and the room it leaves are checked as for one.
 constexpr std::uint32_t longest_run = 5;
 
-// Each side offers one item a call, or (runs) up to longest_run.
+// How each side moves items: one a call, runs of up to longest_run copied
+// in and out, or runs filled and read in place (claim_some and publish,
+// peek_some and release).
+enum class calls { single, runs, in_place };
+
+// Each side offers one item a call, or (runs, in place) up to longest_run.
 template <typename Queue>
-outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs) {
+outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, calls how) {
+  const bool runs = how != calls::single;
   using item_type = typename std::remove_reference_t<Queue>::unit_type::element_type;
   const auto capacity = static_cast<std::uint32_t>(q.max_size());
   // Each side's own count, published after its call returns: never ahead of
@@ -116,8 +122,22 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs
       // Offered: the next one item, or a run of 1 to longest_run.
       const std::uint32_t offered = runs ? std::min(1 + bits.next() % longest_run, items - next) : 1;
       std::uint32_t added = 0;
+      // Fewer taken than offered may mean the queue was full: not where a
+      // claim stopped at the ring's end, or kept fewer by choice.
+      bool fewer_means_full = true;
       try {
-        if (runs) {
+        if (how == calls::in_place) {
+          if constexpr (requires { q.claim_some(1); }) {
+            // Filled where they lie; some of them published.
+            const auto claimed = q.claim_some(offered);
+            for (std::uint32_t k = 0; k < claimed.size(); ++k) {
+              claimed[k] = next + k;
+            }
+            added = claimed.empty() ? 0 : 1 + bits.next() % static_cast<std::uint32_t>(claimed.size());
+            q.publish(added);
+            fewer_means_full = claimed.empty();
+          }
+        } else if (runs) {
           // Each made in place: no copy that could throw before the call.
           const std::array<item_type, longest_run> run{item_type(next), item_type(next + 1),
                                                        item_type(next + 2), item_type(next + 3),
@@ -132,7 +152,7 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs
       }
       // Fewer added than offered: the queue was full at some moment, when the
       // consumer had taken at least taken_before.
-      if (added < offered && next + added - taken_before < capacity) {
+      if (fewer_means_full && added < offered && next + added - taken_before < capacity) {
         ++result.full_when_not;
       }
       next += added;
@@ -149,8 +169,22 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs
       const std::uint32_t wanted = runs ? 1 + bits.next() % longest_run : 1;
       std::array<item_type, longest_run> taken_items{};
       std::uint32_t taken = 0;
+      // Fewer taken than wanted may mean the queue was empty: not where a
+      // look stopped at the ring's end, or took fewer by choice.
+      bool fewer_means_empty = true;
       try {
-        if (runs) {
+        if (how == calls::in_place) {
+          if constexpr (requires { q.peek_some(1); }) {
+            // Read where they lie; some of them released.
+            const auto held = q.peek_some(wanted);
+            taken = held.empty() ? 0 : 1 + bits.next() % static_cast<std::uint32_t>(held.size());
+            for (std::uint32_t k = 0; k < taken; ++k) {
+              taken_items[k] = held[k];
+            }
+            q.release(taken);
+            fewer_means_empty = held.empty();
+          }
+        } else if (runs) {
           taken = static_cast<std::uint32_t>(q.dequeue_some(std::span{taken_items.data(), wanted}));
         } else {
           // Now and then a look at the oldest item first: it is the next
@@ -171,7 +205,7 @@ outcome hand_over(Queue& q, std::uint32_t items, std::uint32_t faults, bool runs
       // the producer had published at least made_before. (The consumer may
       // be ahead of made_before: the producer counts an item after handing
       // it over.)
-      if (taken < wanted && made_before > expected + taken) {
+      if (fewer_means_empty && taken < wanted && made_before > expected + taken) {
         ++result.empty_when_not;
       }
       for (std::uint32_t i = 0; i < taken; ++i) {
@@ -194,13 +228,13 @@ class HandOff : public testing::Test {};
 TYPED_TEST_SUITE(HandOff, forms::both, forms::form_name);
 
 template <typename Form, typename Element>
-void every_capacity(std::uint32_t faults, bool runs = false) {
+void every_capacity(std::uint32_t faults, calls how = calls::single) {
   using handoff = korvant::spsc_queue<Element, korvant::instance{"STRESS.HANDOFF"}>;
   const std::uint32_t items = items_per_run();
   for (const int capacity : {1, 2, 3, 1024}) {
     SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", " << items << " items");
     Form::template queue<handoff, forms::capacities<1, 2, 3, 1024>>(capacity, [&](auto& q) {
-      const outcome seen = hand_over(q, items, faults, runs);
+      const outcome seen = hand_over(q, items, faults, how);
       EXPECT_EQ(seen.delivered, items) << "lost items";
       EXPECT_EQ(seen.out_of_order, 0U) << "first wrong item: " << seen.first_wrong;
       EXPECT_EQ(seen.full_when_not, 0U) << "try_enqueue failed with room to spare";
@@ -222,9 +256,16 @@ TYPED_TEST(HandOff, ThrowingCopiesOnBothSidesLoseNothing) { every_capacity<TypeP
 
 // The same with runs of items a call, published and given back at once: a
 // copy that throws in the middle of a run leaves the whole run where it was.
-TYPED_TEST(HandOff, RunsArriveInOrderNoneLostNoneTwice) { every_capacity<TypeParam, std::uint32_t>(0, true); }
+TYPED_TEST(HandOff, RunsArriveInOrderNoneLostNoneTwice) {
+  every_capacity<TypeParam, std::uint32_t>(0, calls::runs);
+}
 TYPED_TEST(HandOff, RunsWithThrowingCopiesLoseNothing) {
-  every_capacity<TypeParam, fragile_number>(100, true);
+  every_capacity<TypeParam, fragile_number>(100, calls::runs);
+}
+
+// Runs filled and read where they lie, none copied by the queue.
+TYPED_TEST(HandOff, RunsInPlaceArriveInOrderNoneLostNoneTwice) {
+  every_capacity<TypeParam, std::uint32_t>(0, calls::in_place);
 }
 
 } // namespace

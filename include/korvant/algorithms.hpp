@@ -483,7 +483,7 @@ private:
         const std::size_t to = access::target(g, e);
         const weight_type& weight = access::weight(g, settled, e);
         if (weight < zero) {
-          raise(weight_error());
+          raise(weight_error(KORVANT_DETAIL_HERE));
         }
         std::uint32_t state = work.step_[to];
         if (state == settled_mark && !guided) {
@@ -522,11 +522,11 @@ private:
     if constexpr (!Stops) {
       // Reached, and never by a sum in range: its shortest distance is out of range.
       if (out_of_range != 0) {
-        raise(constraint_error("range check failed", source_place::current()));
+        raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
       }
     } else {
       if (work.step_[target] == beyond_range_mark) {
-        raise(constraint_error("range check failed", source_place::current()));
+        raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
       }
       // Only what the stop leaves exact is kept: the settled vertices, or
       // under an estimate the route to the target alone (its vertices were
@@ -672,7 +672,7 @@ private:
   static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);
     if (slot == access::count(g)) {
-      raise(typename Graph::vertex_error());
+      raise(typename Graph::vertex_error(KORVANT_DETAIL_HERE));
     }
     return slot;
   }
@@ -694,7 +694,7 @@ private:
   static constexpr void require_route_room(std::size_t length, const queue_of<key_queue> auto& queue) {
     const auto room = static_cast<std::size_t>(queue.max_size());
     if (room < length) {
-      raise(capacity_error(route_sizes(length, room).view()));
+      raise(capacity_error(route_sizes(length, room).view(), KORVANT_DETAIL_HERE));
     }
   }
   static detail::bounded_text<error::max_message> route_sizes(std::size_t length, std::size_t room) {
@@ -728,7 +728,7 @@ private:
       static_assert(detail::inline_workspace_fits<graph_form::extent, work_form::extent>());
     } else {
       if (access::count(g) > work.capacity_.value) {
-        raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view()));
+        raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view(), KORVANT_DETAIL_HERE));
       }
     }
   }
@@ -736,7 +736,7 @@ private:
     if constexpr (!always_fits<decltype(g), decltype(queue)>) {
       const auto room = static_cast<std::size_t>(queue.max_size());
       if (room < access::count(g)) {
-        raise(capacity_error(sizes(g, "result queue", room).view()));
+        raise(capacity_error(sizes(g, "result queue", room).view(), KORVANT_DETAIL_HERE));
       }
     }
   }
@@ -873,7 +873,7 @@ private:
     } else {
       reason.append("cycle");
     }
-    raise(cycle_error(reason.view()));
+    raise(cycle_error(reason.view(), KORVANT_DETAIL_HERE));
   }
 };
 

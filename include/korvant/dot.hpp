@@ -53,7 +53,7 @@ public:
     if (text.size() > room - used_) {
       flush();
       if (text.size() > room) {
-        file_.put_lines(text);
+        file_.put_lines(text, KORVANT_DETAIL_HERE);
         return;
       }
     }
@@ -65,7 +65,7 @@ public:
     if (used_ != 0) {
       const std::string_view gathered{buffer_, used_};
       used_ = 0;
-      file_.put_lines(gathered);
+      file_.put_lines(gathered, KORVANT_DETAIL_HERE);
     }
   }
 

@@ -49,6 +49,16 @@ struct source_place {
   }
 };
 
+// The place where it is written, its file named by its base name alone, as
+// the compiler gives it: korvant's own raises name their place so, and an
+// image keeps no build path of korvant's headers (a message names a unit by
+// its base name anyway). Compilers without __FILE_NAME__ give the path.
+#if defined(__FILE_NAME__)
+#define KORVANT_DETAIL_HERE (::korvant::source_place{__FILE_NAME__, __LINE__})
+#else
+#define KORVANT_DETAIL_HERE (::korvant::source_place::current())
+#endif
+
 namespace detail {
 
 constexpr std::string_view unit_name(std::string_view path) noexcept {
@@ -325,7 +335,8 @@ private:
 //   using overflow = instance_error<Site, "OVERFLOW", queue>;
 //
 // The place of the raise is taken where the error is made, which is the
-// raise itself: raise(overflow()).
+// raise itself: raise(overflow()). korvant's own raises pass that place as
+// KORVANT_DETAIL_HERE makes it, naming their header by its base name.
 template <instance Site, fixed_string Name, typename Unit = void>
 class instance_error : public error {
 public:
@@ -433,7 +444,7 @@ namespace detail {
 #if defined(__cpp_exceptions)
   throw std::bad_array_new_length();
 #else
-  raise(constraint_error("range check failed: storage size", source_place::current()));
+  raise(constraint_error("range check failed: storage size", KORVANT_DETAIL_HERE));
 #endif
 }
 

@@ -293,10 +293,10 @@ struct graph {
       const computed_key key = key_of(vertex);
       const found at = find(key);
       if (at.present || !next_in_order(key)) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       if (held() == max_vertices_.value) {
-        raise(overflow());
+        raise(overflow(KORVANT_DETAIL_HERE));
       }
       store_vertex(vertex, key, at);
     }
@@ -315,10 +315,10 @@ struct graph {
       const found from = find(from_key);
       const found to = find(to_key);
       if (!from.present || !to.present) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       if (!define_edge(from.slot, to.slot, weight)) {
-        raise(overflow());
+        raise(overflow(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -344,7 +344,7 @@ struct graph {
             (void)slot_of_arc_end(arc.from);
             (void)slot_of_arc_end(arc.to);
           }
-          raise(overflow(arcs_beyond_room(arcs.size()).view()));
+          raise(overflow(arcs_beyond_room(arcs.size()).view(), KORVANT_DETAIL_HERE));
         }
         const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
           const arc_type& arc = arcs[i];
@@ -352,7 +352,8 @@ struct graph {
         });
         if (twice != edge_store::none) {
           const auto ends = edges_.staged(twice);
-          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice").view()));
+          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice").view(),
+                           KORVANT_DETAIL_HERE));
         }
       } else {
         // As over edge lists: every key first, then every edge.
@@ -364,7 +365,8 @@ struct graph {
           const std::size_t from = find(arc.from).slot;
           const std::size_t to = find(arc.to).slot;
           if (edges_.find(from, to) != nullptr) {
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view()));
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view(),
+                             KORVANT_DETAIL_HERE));
           }
         }
         // Every arc is new to the graph; one met defined now was given twice,
@@ -382,7 +384,8 @@ struct graph {
           if (edges_.find(from, to) != nullptr) {
             undo();
             undo_on_throw.dismiss();
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view()));
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view(),
+                             KORVANT_DETAIL_HERE));
           }
           (void)define_edge(from, to, arcs[done].weight);
         }
@@ -394,7 +397,7 @@ struct graph {
     // only on success. Raises vertex_error when no vertex has key.
     constexpr void retrieve(const Key& key, Vertex& vertex) const {
       if (!try_retrieve(key, vertex)) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -405,11 +408,11 @@ struct graph {
       const found from = find(edge.from);
       const found to = find(edge.to);
       if (!from.present || !to.present) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       const Weight* const weight = edges_.find(from.slot, to.slot);
       if (weight == nullptr) {
-        raise(edge_error());
+        raise(edge_error(KORVANT_DETAIL_HERE));
       }
       return *weight;
     }
@@ -424,7 +427,7 @@ struct graph {
     constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
       const found from = find(key);
       if (!from.present) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       adj_keys.clear();
       for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
@@ -442,7 +445,7 @@ struct graph {
     // Marks the vertex with key. Raises vertex_error when key is absent.
     constexpr void mark_vertex(const Key& key) {
       if (!try_mark_vertex(key)) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -450,7 +453,7 @@ struct graph {
     [[nodiscard]] constexpr bool marked(const Key& key) const {
       const found at = find(key);
       if (!at.present) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       return (states_[at.slot] & marked_bit) != 0;
     }
@@ -591,7 +594,7 @@ struct graph {
     [[nodiscard]] constexpr detail::edge_walk<basic_graph_type> out_edges(const Key& key) const {
       const found from = find(key);
       if (!from.present) {
-        raise(vertex_error());
+        raise(vertex_error(KORVANT_DETAIL_HERE));
       }
       return detail::edge_walk<basic_graph_type>{*this, from.slot};
     }
@@ -686,7 +689,7 @@ struct graph {
       detail::bounded_text<error::max_message> reason;
       reason.append("arc with absent key");
       append_key(reason, key);
-      raise(vertex_error(reason.view()));
+      raise(vertex_error(reason.view(), KORVANT_DETAIL_HERE));
     }
     // " 42" where keys are integers or enumerations, else nothing.
     static constexpr void append_key(detail::bounded_text<error::max_message>& text, const Key& key) {

@@ -75,7 +75,7 @@ struct queue {
     // then unchanged. Constant time; copies item once, allocates nothing.
     constexpr void enqueue(const Element& item) {
       if (!try_enqueue(item)) {
-        raise(overflow());
+        raise(overflow(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -84,7 +84,7 @@ struct queue {
     // unchanged. Constant time.
     constexpr void dequeue(Element& item) {
       if (!try_dequeue(item)) {
-        raise(underflow());
+        raise(underflow(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -97,7 +97,7 @@ struct queue {
     // reference is good until the queue next changes.
     [[nodiscard]] constexpr const Element& front() const {
       if (count_ == 0) {
-        raise(underflow());
+        raise(underflow(KORVANT_DETAIL_HERE));
       }
       return items_[front_].load();
     }

@@ -8,6 +8,7 @@
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::int32_t, std::uint32_t
 #include <span>
+#include <type_traits>
 
 #if !defined(KORVANT_NO_MEMORY_RESOURCE)
 #include <korvant/detail/fixed_array.hpp> // queue_type's slots
@@ -63,8 +64,9 @@ inline void after_failed_look() noexcept {
 //   // in the main loop:          while (from_adc.try_dequeue(next)) { use(next); }
 //
 // Which side may call what:
-//   producer only    try_enqueue, enqueue, enqueue_some
-//   consumer only    try_dequeue, dequeue, dequeue_some, front, try_front, clear
+//   producer only    try_enqueue, enqueue, enqueue_some, claim_some, publish
+//   consumer only    try_dequeue, dequeue, dequeue_some, front, try_front,
+//                    peek_some, release, clear
 //   either side      empty, full, length (exact at the moment the other
 //                    side's index is read), max_size
 // Two producers, or two consumers, at once are a data race. Every operation
@@ -114,7 +116,7 @@ struct spsc_queue {
     // queue is then unchanged. Copies item once.
     void enqueue(const Element& item) {
       if (!try_enqueue(item)) {
-        raise(overflow());
+        raise(overflow(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -123,7 +125,7 @@ struct spsc_queue {
     // item are then unchanged.
     void dequeue(Element& item) {
       if (!try_dequeue(item)) {
-        raise(underflow());
+        raise(underflow(KORVANT_DETAIL_HERE));
       }
     }
 
@@ -140,7 +142,7 @@ struct spsc_queue {
           return false;
         }
       }
-      items_[tail].store(item);
+      put(items_[tail], item);
       producer_.tail.store(next(tail), std::memory_order_release);
       return true;
     }
@@ -157,7 +159,7 @@ struct spsc_queue {
           return false;
         }
       }
-      item = items_[head].load();
+      item = get(items_[head]);
       consumer_.head.store(next(head), std::memory_order_release);
       return true;
     }
@@ -169,7 +171,7 @@ struct spsc_queue {
     [[nodiscard]] const Element& front() {
       const Element* const oldest = try_front();
       if (oldest == nullptr) {
-        raise(underflow());
+        raise(underflow(KORVANT_DETAIL_HERE));
       }
       return *oldest;
     }
@@ -183,7 +185,7 @@ struct spsc_queue {
           return nullptr;
         }
       }
-      return &items_[head].load();
+      return &get(items_[head]);
     }
 
     // Producer. Adds the first items of items, oldest first, as many as there
@@ -207,10 +209,10 @@ struct spsc_queue {
       // loops a compiler can turn into block copies.
       const std::uint32_t to_end = ring() - tail < count ? ring() - tail : count;
       for (std::uint32_t i = 0; i < to_end; ++i) {
-        items_[tail + i].store(items[i]);
+        put(items_[tail + i], items[i]);
       }
       for (std::uint32_t i = to_end; i < count; ++i) {
-        items_[i - to_end].store(items[i]);
+        put(items_[i - to_end], items[i]);
       }
       producer_.tail.store(forward(tail, count), std::memory_order_release);
       return static_cast<std::int32_t>(count);
@@ -236,13 +238,82 @@ struct spsc_queue {
       const std::uint32_t count = ready < into.size() ? ready : static_cast<std::uint32_t>(into.size());
       const std::uint32_t to_end = ring() - head < count ? ring() - head : count;
       for (std::uint32_t i = 0; i < to_end; ++i) {
-        into[i] = items_[head + i].load();
+        into[i] = get(items_[head + i]);
       }
       for (std::uint32_t i = to_end; i < count; ++i) {
-        into[i] = items_[i - to_end].load();
+        into[i] = get(items_[i - to_end]);
       }
       consumer_.head.store(forward(head, count), std::memory_order_release);
       return static_cast<std::int32_t>(count);
+    }
+
+    // Zero-copy runs, for items trivial to make and to drop: the producer
+    // fills slots in place and publishes them, the consumer reads them in
+    // place and gives them back, each side with one publication a run. A
+    // DMA-complete interrupt claims the free slots, has them filled (or
+    // copies the finished buffer in once), and publishes what it got.
+
+    // Producer. Up to count free slots after the newest item, contiguous in
+    // the ring (fewer where the queue has less room, or the ring's end comes
+    // first: claim again after publishing for the rest), to be filled in
+    // place; empty when the queue is full. The consumer sees none of them
+    // until publish. A later claim gives the same slots again until then.
+    [[nodiscard]] std::span<Element> claim_some(std::size_t count) noexcept
+        requires(detail::slot_kind_of<Element> == detail::slot_kind::plain) {
+      const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
+      std::uint32_t room = distance(tail, producer_.limit);
+      if (room < count) {
+        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        room = distance(tail, producer_.limit);
+      }
+      std::uint32_t given = ring() - tail < room ? ring() - tail : room;
+      given = count < given ? static_cast<std::uint32_t>(count) : given;
+      if (given == 0 && count != 0) {
+        detail::after_failed_look();
+      }
+      producer_.claimed = given;
+      return {&items_[tail], given};
+    }
+    // Producer. Publishes the first count slots of the last claim (at most
+    // as many as it gave) as the newest items, all at once.
+    void publish(std::size_t count) noexcept
+        requires(detail::slot_kind_of<Element> == detail::slot_kind::plain) {
+      const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
+      const std::uint32_t taken =
+          count < producer_.claimed ? static_cast<std::uint32_t>(count) : producer_.claimed;
+      producer_.claimed = 0;
+      producer_.tail.store(forward(tail, taken), std::memory_order_release);
+    }
+
+    // Consumer. Up to count of the oldest items, contiguous in the ring
+    // (fewer where the queue holds fewer, or the ring's end comes first), to
+    // be read in place: the producer writes none of their slots until they
+    // are released. Empty when the queue is empty.
+    [[nodiscard]] std::span<const Element> peek_some(std::size_t count) noexcept
+        requires(detail::slot_kind_of<Element> == detail::slot_kind::plain) {
+      const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
+      std::uint32_t ready = distance(head, consumer_.tail_seen);
+      if (ready < count) {
+        consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire);
+        ready = distance(head, consumer_.tail_seen);
+      }
+      std::uint32_t given = ring() - head < ready ? ring() - head : ready;
+      given = count < given ? static_cast<std::uint32_t>(count) : given;
+      if (given == 0 && count != 0) {
+        detail::after_failed_look();
+      }
+      consumer_.looked = given;
+      return {&items_[head], given};
+    }
+    // Consumer. Removes the first count items of the last look (at most as
+    // many as it gave) and gives their slots back to the producer, at once.
+    void release(std::size_t count) noexcept
+        requires(detail::slot_kind_of<Element> == detail::slot_kind::plain) {
+      const std::uint32_t head = consumer_.head.load(std::memory_order_relaxed);
+      const std::uint32_t taken =
+          count < consumer_.looked ? static_cast<std::uint32_t>(count) : consumer_.looked;
+      consumer_.looked = 0;
+      consumer_.head.store(forward(head, taken), std::memory_order_release);
     }
 
     // Consumer. Drops every item the producer has published so far; one it
@@ -250,6 +321,7 @@ struct spsc_queue {
     // none is delivered again. Never fails; constant time.
     void clear() noexcept {
       const std::uint32_t tail = producer_.tail.load(std::memory_order_acquire);
+      consumer_.looked = 0;
       consumer_.tail_seen = tail;
       consumer_.head.store(tail, std::memory_order_release);
     }
@@ -282,8 +354,28 @@ struct spsc_queue {
     // behind the slot the consumer reads: a full queue's two sides never work
     // on one line. The count is the distance from the consumer's index to the
     // producer's, never ambiguous as the ring is longer than the capacity.
-    static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(detail::slot<Element>) + 1;
-    using slots = detail::array_for<detail::slot<Element>, Extent == dynamic_extent ? Extent : Extent + gap>;
+    // An item trivial to make and to drop is kept as itself, so that a run
+    // of slots is an array of items that claim_some and peek_some can hand
+    // out; any other in a slot.
+    static constexpr bool in_place = detail::slot_kind_of<Element> == detail::slot_kind::plain;
+    using cell = std::conditional_t<in_place, Element, detail::slot<Element>>;
+    static constexpr void put(cell& into, const Element& item) {
+      if constexpr (in_place) {
+        into = item;
+      } else {
+        into.store(item);
+      }
+    }
+    [[nodiscard]] static constexpr const Element& get(const cell& from) noexcept {
+      if constexpr (in_place) {
+        return from;
+      } else {
+        return from.load();
+      }
+    }
+    static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(cell) + 1;
+    // Each slot is written before it is read.
+    using slots = detail::written_array_for<cell, Extent == dynamic_extent ? Extent : Extent + gap>;
     using index = std::atomic<std::uint32_t>;
     // So that the hand-over is lock-free wherever korvant builds, a Cortex-M4
     // included, where 32-bit atomics are plain loads and stores.
@@ -318,11 +410,13 @@ struct spsc_queue {
       index tail{0}; // the slot the next item goes to: written by the producer only
       // Where the queue is full, by the last look at the consumer's index.
       alignas(detail::side_alignment) std::uint32_t limit = 0;
+      std::uint32_t claimed = 0; // slots the last claim gave
     };
     struct alignas(detail::side_alignment) consumer_side {
       index head{0}; // the slot the next item comes from: written by the consumer only
       // The producer's index, as last seen.
       alignas(detail::side_alignment) std::uint32_t tail_seen = 0;
+      std::uint32_t looked = 0; // items the last look gave
     };
 
     [[no_unique_address]] detail::capacity<Extent> max_size_;
