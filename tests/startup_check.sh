@@ -10,7 +10,7 @@ if "$objdump" -h "$object" | grep -E '\.(init_array|ctors)' ; then
   echo "FAILED: start-up code in $object"
   status=1
 fi
-for name in pending linear_graph indexed_graph sparse_graph work; do
+for name in pending linear_graph indexed_graph sparse_graph work checked_graph; do
   kind=$("$nm" -C "$object" | awk -v n="startup::$name" '$3 == n { print $2 }')
   if [ "$kind" != B ] && [ "$kind" != b ]; then
     echo "FAILED: startup::$name is '${kind:-absent}', not in .bss"

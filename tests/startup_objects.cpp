@@ -6,8 +6,10 @@
 #include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
+#include <korvant/ranged.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace startup {
 
@@ -20,12 +22,17 @@ using linear_map = korvant::graph<int, int, int, key_of, korvant::instance{"STAR
 using indexed_map =
     korvant::graph<int, int, int, key_of, korvant::instance{"START.INDEXED"}, korvant::indexed_lookup<hash>>;
 using searches = korvant::search<linear_map>;
+// Checked weights have a default value of their own: their cells are made by
+// a constructor, which must still be a constant one.
+using metres = korvant::ranged<std::int32_t, 0, 1'000'000>;
+using checked_map = korvant::graph<int, int, metres, key_of, korvant::instance{"START.CHECKED"}>;
 
 constinit jobs::inline_queue_type<25> pending;
 constinit linear_map::inline_graph_type<25> linear_graph;
 constinit indexed_map::inline_graph_type<25> indexed_graph;
 constinit indexed_map::inline_sparse_graph_type<25, 100> sparse_graph;
 constinit searches::inline_workspace_type<25> work;
+constinit checked_map::inline_graph_type<25> checked_graph;
 
 // Used, so that nothing is dropped as unreferenced.
 void touch() {
@@ -33,6 +40,7 @@ void touch() {
   linear_graph.add_vertex(1);
   indexed_graph.add_vertex(1);
   sparse_graph.add_vertex(1);
+  checked_graph.add_vertex(1);
   searches::breadth_first(linear_graph, 1, work, [](int) {});
 }
 

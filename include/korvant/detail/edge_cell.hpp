@@ -39,24 +39,37 @@ public:
   // matrix at once instead of making its cells one by one.
   static constexpr bool zero_bytes_are_new = true;
 
-  [[nodiscard]] constexpr bool defined() const noexcept { return defined_; }
+  [[nodiscard]] constexpr bool defined() const noexcept { return defined_.value; }
   [[nodiscard]] constexpr const T& weight() const noexcept { return value_.weight; }
   // Most cells a new vertex's row and column cross are undefined already;
   // leaving those untouched keeps their cache lines clean.
   constexpr void undefine() noexcept {
-    if (defined_) {
-      defined_ = false;
+    if (defined_.value) {
+      defined_.value = false;
     }
   }
   // A trivial copy cannot fail, so the cell changes all at once.
   constexpr void define(const T& weight) noexcept {
     std::construct_at(&value_.weight, weight);
-    defined_ = true;
+    defined_.value = true;
   }
 
 private:
+  // Where the weight's union has a constructor of its own (a weight with a
+  // default value, a checked integer), the flag is cleared by one too, so
+  // that a constinit matrix of such cells is constant-initialised; else it
+  // stays trivial, as zero-filling and constinit both want.
+  struct plain_flag {
+    bool value;
+  };
+  struct cleared_flag {
+    bool value = false;
+  };
+  using flag =
+      std::conditional_t<std::is_trivially_default_constructible_v<cell_value<T>>, plain_flag, cleared_flag>;
+
   cell_value<T> value_;
-  bool defined_;
+  flag defined_;
 };
 
 // fixed_array zero-fills the plain cell, which must therefore stay an

@@ -1,0 +1,356 @@
+// The test firmware: the containers at work on a Cortex-M4 (QEMU's
+// mps2-an386 board), checked on the target itself. A SysTick interrupt feeds
+// the hand-off queue while the main loop drains it; the searches over a
+// routing graph, in both storages and two lookups, are checked against a
+// search of the firmware's own; and every error goes through a handler that
+// takes the run back to the check that raised it. The result goes to the
+// host through semihosting: "PASSED", or each failure, and the exit status.
+#define KORVANT_NO_MEMORY_RESOURCE 1
+#include <korvant/algorithms.hpp>
+#include <korvant/graph.hpp>
+#include <korvant/queue.hpp>
+#include <korvant/ranged.hpp>
+#include <korvant/spsc_queue.hpp>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "board.hpp"
+
+namespace {
+
+int failures = 0;
+
+void check(bool holds, const char* what) {
+  if (!holds) {
+    ++failures;
+    board::write("FAILED: ");
+    board::write(what);
+    board::write("\n");
+  }
+}
+
+// --- errors through a handler -------------------------------------------
+
+std::jmp_buf back_to_check;
+const char* raised_name = nullptr;
+
+[[noreturn]] void take_back(const korvant::error& failure) {
+  raised_name = failure.full_name();
+  std::longjmp(back_to_check, 1);
+}
+
+// Runs call, which must raise the error named full_name through the handler.
+template <typename Call>
+void expect_raise(Call call, const char* full_name) {
+  raised_name = nullptr;
+  if (setjmp(back_to_check) == 0) {
+    call();
+  }
+  check(raised_name != nullptr && std::string_view{raised_name} == full_name, full_name);
+}
+
+// --- the containers --------------------------------------------------------
+
+using jobs = korvant::queue<int, korvant::instance{"FW.JOBS"}>;
+constinit jobs::inline_queue_type<3> pending;
+
+void queue_works() {
+  // Round the ring several times, against a count of its own.
+  int next_in = 0;
+  int next_out = 0;
+  for (int round = 0; round < 10; ++round) {
+    while (pending.try_enqueue(next_in)) {
+      ++next_in;
+    }
+    check(pending.full() && pending.length() == 3, "queue full after three");
+    for (int taken = 0; taken <= round % 3; ++taken) {
+      int item = -1;
+      pending.dequeue(item);
+      check(item == next_out++, "queue order across its wrap");
+    }
+  }
+  int sum = 0;
+  for (const int item : pending) {
+    sum += item - next_out;
+  }
+  check(sum == (pending.length() - 1) * pending.length() / 2, "queue walk oldest first");
+  pending.clear();
+  expect_raise(
+      [] {
+        int item = 0;
+        pending.dequeue(item);
+      },
+      "FW.JOBS.UNDERFLOW");
+  pending.enqueue(1);
+  pending.enqueue(2);
+  pending.enqueue(3);
+  expect_raise([] { pending.enqueue(4); }, "FW.JOBS.OVERFLOW");
+  check(pending.front() == 1 && pending.length() == 3, "queue unchanged by its overflow");
+}
+
+// --- the hand-off queue, fed from the SysTick interrupt ---------------------
+
+using samples = korvant::spsc_queue<std::uint32_t, korvant::instance{"FW.SAMPLES"}>;
+constinit samples::inline_queue_type<16> from_timer;
+constexpr std::uint32_t samples_wanted = 3000;
+volatile std::uint32_t samples_sent = 0;
+volatile std::uint32_t ticks = 0;
+
+} // namespace
+
+// The producer: one sample a tick, or on every third tick a run of up to
+// three filled in place. A full queue drops nothing: the tick tries again.
+extern "C" void systick_handler() {
+  ticks = ticks + 1;
+  std::uint32_t next = samples_sent;
+  if (next >= samples_wanted) {
+    return;
+  }
+  if (ticks % 3 == 0) {
+    const auto run = from_timer.claim_some(samples_wanted - next < 3 ? samples_wanted - next : 3);
+    for (auto& sample : run) {
+      sample = next++;
+    }
+    from_timer.publish(run.size());
+  } else if (from_timer.try_enqueue(next)) {
+    ++next;
+  }
+  samples_sent = next;
+}
+
+namespace {
+
+void handoff_from_interrupt() {
+  board::start_timer(2000);
+  std::uint32_t expected = 0;
+  bool in_order = true;
+  std::uint32_t spins = 0;
+  while (expected < samples_wanted && ++spins < 100'000'000) {
+    // By turns: one at a time, or a run read where it lies.
+    if (expected % 2 == 0) {
+      std::uint32_t sample = 0;
+      if (from_timer.try_dequeue(sample)) {
+        in_order = in_order && sample == expected;
+        ++expected;
+      }
+    } else {
+      const auto run = from_timer.peek_some(4);
+      for (const std::uint32_t sample : run) {
+        in_order = in_order && sample == expected;
+        ++expected;
+      }
+      from_timer.release(run.size());
+    }
+  }
+  board::stop_timer();
+  check(expected == samples_wanted, "every sample from the interrupt arrived");
+  check(in_order, "samples from the interrupt in order, none twice");
+  check(from_timer.empty(), "hand-off queue empty at the end");
+  expect_raise(
+      [] {
+        std::uint32_t sample = 0;
+        from_timer.dequeue(sample);
+      },
+      "FW.SAMPLES.UNDERFLOW");
+}
+
+// --- searches over a routing graph ------------------------------------------
+
+constexpr int nodes = 22;
+constexpr int same(int node) { return node; }
+using metres = korvant::ranged<std::int32_t, 0, 1'000'000>;
+using linear = korvant::graph<int, int, metres, same, korvant::instance{"FW.ROUTES"}>;
+using numbered =
+    korvant::graph<int, int, metres, same, korvant::instance{"FW.NUMBERED"}, korvant::dense_lookup<0>>;
+constinit linear::inline_graph_type<nodes> matrix;
+constinit numbered::inline_sparse_graph_type<nodes, 4 * nodes> lists;
+using linear_search = korvant::search<linear, korvant::instance{"FW.SEARCH"}>;
+using numbered_search = korvant::search<numbered, korvant::instance{"FW.LISTS"}>;
+constinit linear_search::inline_workspace_type<nodes> matrix_work;
+constinit numbered_search::inline_workspace_type<nodes> lists_work;
+constinit linear::key_queue::inline_queue_type<nodes> matrix_route;
+constinit numbered::key_queue::inline_queue_type<nodes> lists_route;
+
+// The same links, as the firmware's own adjacency table.
+int link_weight[nodes][nodes];
+
+std::uint32_t random_state = 20261216;
+std::uint32_t random_below(std::uint32_t bound) {
+  random_state = random_state * 1664525U + 1013904223U;
+  return (random_state >> 8U) % bound;
+}
+
+// The firmware's own Dijkstra, over the table: O(n²), nothing shared.
+void own_distances(int from, int* distance) {
+  bool done[nodes] = {};
+  for (int i = 0; i < nodes; ++i) {
+    distance[i] = -1;
+  }
+  distance[from] = 0;
+  for (;;) {
+    int nearest = -1;
+    for (int i = 0; i < nodes; ++i) {
+      if (!done[i] && distance[i] >= 0 && (nearest < 0 || distance[i] < distance[nearest])) {
+        nearest = i;
+      }
+    }
+    if (nearest < 0) {
+      return;
+    }
+    done[nearest] = true;
+    for (int to = 0; to < nodes; ++to) {
+      const int w = link_weight[nearest][to];
+      if (w >= 0 && (distance[to] < 0 || distance[nearest] + w < distance[to])) {
+        distance[to] = distance[nearest] + w;
+      }
+    }
+  }
+}
+
+template <typename Route>
+int route_length(Route& route) {
+  int length = 0;
+  int before = -1;
+  int node = 0;
+  while (route.try_dequeue(node)) {
+    if (before >= 0) {
+      length += link_weight[before][node];
+    }
+    before = node;
+  }
+  return length;
+}
+
+void searches_agree() {
+  for (int a = 0; a < nodes; ++a) {
+    for (int b = 0; b < nodes; ++b) {
+      link_weight[a][b] = -1;
+    }
+  }
+  for (int node = 0; node < nodes; ++node) {
+    matrix.add_vertex(node);
+    lists.add_vertex(node);
+  }
+  // A ring road, and cross links at random.
+  for (int node = 0; node < nodes; ++node) {
+    link_weight[node][(node + 1) % nodes] = 100 + static_cast<int>(random_below(400));
+  }
+  for (int extra = 0; extra < 2 * nodes; ++extra) {
+    const int a = static_cast<int>(random_below(nodes));
+    const int b = static_cast<int>(random_below(nodes));
+    link_weight[a][b] = 50 + static_cast<int>(random_below(900));
+  }
+  numbered::arc_type arcs[4 * nodes];
+  int count = 0;
+  for (int a = 0; a < nodes; ++a) {
+    for (int b = 0; b < nodes; ++b) {
+      if (link_weight[a][b] >= 0) {
+        matrix.add_edge(a, b, link_weight[a][b]);
+        arcs[count++] = {a, b, link_weight[a][b]};
+      }
+    }
+  }
+  lists.load_edges(std::span<const numbered::arc_type>{arcs, static_cast<std::size_t>(count)});
+  check(matrix.num_edges() == count && lists.num_edges() == count, "both storages hold every link");
+  for (int from = 0; from < nodes; ++from) {
+    int distance[nodes];
+    own_distances(from, distance);
+    linear_search::shortest_paths(matrix, from, matrix_work);
+    for (int to = 0; to < nodes; ++to) {
+      const auto by_matrix = linear_search::distance_to(matrix, matrix_work, to);
+      const auto by_lists = numbered_search::shortest_path(lists, from, to, lists_work);
+      const bool reached = distance[to] >= 0;
+      check(by_matrix.has_value() == reached && by_lists.has_value() == reached, "reachability agrees");
+      if (reached) {
+        check(*by_matrix == distance[to] && *by_lists == distance[to], "distances agree");
+        (void)linear_search::route_to(matrix, matrix_work, to, matrix_route);
+        (void)numbered_search::route_to(lists, lists_work, to, lists_route);
+        check(route_length(matrix_route) == distance[to] && route_length(lists_route) == distance[to],
+              "routes as long as the distance");
+      }
+    }
+  }
+  // Breadth first: the same order over either storage.
+  int matrix_order[nodes];
+  int lists_order[nodes];
+  int seen = 0;
+  linear_search::breadth_first(matrix, 0, matrix_work, [&](int node) { matrix_order[seen++] = node; });
+  const int matrix_seen = seen;
+  seen = 0;
+  numbered_search::breadth_first(lists, 0, lists_work, [&](int node) { lists_order[seen++] = node; });
+  check(seen == matrix_seen &&
+            std::memcmp(matrix_order, lists_order, sizeof(int) * static_cast<unsigned>(seen)) == 0,
+        "breadth first in the same order over both storages");
+}
+
+// --- every error through the handler ----------------------------------------
+
+using small = korvant::graph<int, int, int, same, korvant::instance{"FW.SMALL"}>;
+constinit small::inline_graph_type<3> tiny;
+constinit small::inline_sparse_graph_type<3, 2> tiny_lists;
+using small_search = korvant::search<small, korvant::instance{"FW.SMALL.SEARCH"}>;
+constinit small_search::inline_workspace_type<3> tiny_work;
+constinit small::key_queue::inline_queue_type<1> one_key;
+constinit samples::inline_queue_type<1> one_sample;
+
+void every_error_reaches_the_handler() {
+  tiny.add_vertex(1);
+  tiny.add_vertex(2);
+  tiny.add_vertex(3);
+  tiny.add_edge(1, 2, 5);
+  tiny.add_edge(1, 1, 4);
+  tiny.add_edge(2, 3, -1);
+  tiny_lists.add_vertex(1);
+  tiny_lists.add_vertex(2);
+  expect_raise([] { tiny.add_vertex(1); }, "FW.SMALL.VERTEX_ERROR");
+  expect_raise([] { tiny.add_vertex(4); }, "FW.SMALL.OVERFLOW");
+  expect_raise([] { tiny.add_edge(1, 9, 1); }, "FW.SMALL.VERTEX_ERROR");
+  expect_raise([] { (void)tiny.weight_of({2, 1}); }, "FW.SMALL.EDGE_ERROR");
+  expect_raise([] { tiny.get_adjacent_vertices(1, one_key); }, "FW.SMALL.KEY_QUEUE.OVERFLOW");
+  expect_raise([] { (void)tiny.out_edges(7); }, "FW.SMALL.VERTEX_ERROR");
+  expect_raise(
+      [] {
+        tiny_lists.add_edge(1, 2, 1);
+        tiny_lists.add_edge(2, 1, 1);
+        tiny_lists.add_edge(1, 1, 1);
+      },
+      "FW.SMALL.OVERFLOW");
+  expect_raise(
+      [] {
+        const small::arc_type twice[] = {{2, 2, 1}, {2, 2, 1}};
+        tiny.load_edges(twice);
+      },
+      "FW.SMALL.EDGE_ERROR");
+  expect_raise([] { small_search::shortest_paths(tiny, 1, tiny_work); }, "FW.SMALL.SEARCH.WEIGHT_ERROR");
+  expect_raise([] { (void)small_search::find_path(tiny, 1, 3, tiny_work, one_key); },
+               "FW.SMALL.SEARCH.CAPACITY_ERROR");
+  tiny.add_edge(3, 1, 1);
+  expect_raise([] { small_search::topological_order(tiny, tiny_work, one_key); },
+               "FW.SMALL.SEARCH.CAPACITY_ERROR");
+  expect_raise([] { small_search::breadth_first(tiny, 9, tiny_work, one_key); }, "FW.SMALL.VERTEX_ERROR");
+  expect_raise([] { (void)metres(2'000'000); }, "CONSTRAINT_ERROR");
+  expect_raise(
+      [] {
+        one_sample.enqueue(1);
+        one_sample.enqueue(2);
+      },
+      "FW.SAMPLES.OVERFLOW");
+  expect_raise([] { lists.add_vertex(99); }, "FW.NUMBERED.VERTEX_ERROR");
+  check(tiny.size() == 3 && tiny.num_edges() == 4, "the graph as it was after its errors");
+}
+
+} // namespace
+
+int main() {
+  korvant::set_error_handler(take_back);
+  queue_works();
+  handoff_from_interrupt();
+  searches_agree();
+  every_error_reaches_the_handler();
+  board::write(failures == 0 ? "PASSED: the containers on a Cortex-M4\n" : "FAILED\n");
+  return failures == 0 ? 0 : 1;
+}
