@@ -96,7 +96,7 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
               const std::span<int> claimed = q.claim_some(asked);
               const std::size_t room = model.capacity - model.items.size();
               ASSERT_LE(claimed.size(), std::min(asked, room)) << where;
-              ASSERT_TRUE(claimed.size() > 0 || asked == 0 || room == 0) << where;
+              ASSERT_TRUE(!claimed.empty() || asked == 0 || room == 0) << where;
               std::iota(claimed.begin(), claimed.end(), value);
               const std::size_t kept = claimed.empty() ? 0 : random() % (claimed.size() + 1);
               q.publish(kept);
@@ -107,7 +107,7 @@ TYPED_TEST(QueueModel, RandomRunsMatchTheModel) {
               const std::size_t asked = random() % 5;
               const std::span<const int> held = q.peek_some(asked);
               ASSERT_LE(held.size(), std::min(asked, model.items.size())) << where;
-              ASSERT_TRUE(held.size() > 0 || asked == 0 || model.items.empty()) << where;
+              ASSERT_TRUE(!held.empty() || asked == 0 || model.items.empty()) << where;
               for (std::size_t i = 0; i < held.size(); ++i) {
                 ASSERT_EQ(held[i], model.items[i]) << where << ", item " << i;
               }
