@@ -694,23 +694,22 @@ private:
   static constexpr void require_route_room(std::size_t length, const queue_of<key_queue> auto& queue) {
     const auto room = static_cast<std::size_t>(queue.max_size());
     if (room < length) {
-      raise(capacity_error(route_sizes(length, room).view(), KORVANT_DETAIL_HERE));
+      raise(capacity_error(route_sizes(length, room), KORVANT_DETAIL_HERE));
     }
   }
-  static detail::bounded_text<error::max_message> route_sizes(std::size_t length, std::size_t room) {
-    detail::bounded_text<error::max_message> reason;
+  static std::string_view route_sizes(std::size_t length, std::size_t room) {
+    auto& reason = detail::reason_text();
     reason.append("route of ").append_number(length);
     reason.append(" vertices, result queue of ").append_number(room);
-    return reason;
+    return reason.view();
   }
 
   // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
-  static detail::bounded_text<error::max_message> sizes(const graph_of<Graph> auto& g, std::string_view what,
-                                                        std::size_t room) {
-    detail::bounded_text<error::max_message> reason;
+  static std::string_view sizes(const graph_of<Graph> auto& g, std::string_view what, std::size_t room) {
+    auto& reason = detail::reason_text();
     reason.append("graph of ").append_number(access::count(g));
     reason.append(" vertices, ").append(what).append(" of ").append_number(room);
-    return reason;
+    return reason.view();
   }
   // A graph of form G always fits into room of form Room: both capacities
   // fixed, the graph's no larger. The check is then left out, and with it the
@@ -728,7 +727,7 @@ private:
       static_assert(detail::inline_workspace_fits<graph_form::extent, work_form::extent>());
     } else {
       if (access::count(g) > work.capacity_.value) {
-        raise(capacity_error(sizes(g, "workspace", work.capacity_.value).view(), KORVANT_DETAIL_HERE));
+        raise(capacity_error(sizes(g, "workspace", work.capacity_.value), KORVANT_DETAIL_HERE));
       }
     }
   }
@@ -736,7 +735,7 @@ private:
     if constexpr (!always_fits<decltype(g), decltype(queue)>) {
       const auto room = static_cast<std::size_t>(queue.max_size());
       if (room < access::count(g)) {
-        raise(capacity_error(sizes(g, "result queue", room).view(), KORVANT_DETAIL_HERE));
+        raise(capacity_error(sizes(g, "result queue", room), KORVANT_DETAIL_HERE));
       }
     }
   }
@@ -863,7 +862,7 @@ private:
   }
 
   [[noreturn]] static void raise_cycle(const graph_of<Graph> auto& g, std::size_t slot) {
-    detail::bounded_text<error::max_message> reason;
+    auto& reason = detail::reason_text();
     if constexpr (std::is_enum_v<key_type>) {
       reason.append("cycle through key ");
       reason.append_number(+static_cast<std::underlying_type_t<key_type>>(access::key(g, slot)));

@@ -93,7 +93,7 @@ public:
 
   // data_error: "line 12: what".
   [[noreturn]] void fail(std::string_view what, std::string_view more = {}) const {
-    bounded_text<error::max_message> reason;
+    auto& reason = reason_text();
     reason.append("line ").append_number(line_).append(": ").append(what).append(more);
     raise(data_error(reason.view(), where_));
   }

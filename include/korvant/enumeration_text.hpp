@@ -209,7 +209,7 @@ protected:
     }
     if (!detail::is_letter(c)) {
       source.unget_char();
-      detail::bounded_text<error::max_message> reason;
+      auto& reason = detail::reason_text();
       reason.append("no name: not a letter");
       if (c > ' ' && c < 0x7F) {
         const char found = static_cast<char>(c);
@@ -248,7 +248,7 @@ protected:
         return static_cast<E>(position);
       }
     }
-    detail::bounded_text<error::max_message> reason;
+    auto& reason = detail::reason_text();
     reason.append("no such name: \"").append({written, written_length});
     reason.append(cut ? "...\"" : "\"");
     raise(data_error(reason.view(), where));

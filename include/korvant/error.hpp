@@ -252,6 +252,27 @@ inline constexpr auto context_of = [] {
   return result;
 }();
 
+// The longest message an error carries; what is longer is cut.
+inline constexpr std::size_t max_message = 200;
+
+// Built without exceptions, the message of the error last raised on this
+// thread, made here in place: an error then is a few words, and a reason is
+// written where the message will be, not on the stack of the raise.
+#if KORVANT_DETAIL_BARE_METAL
+inline constinit bounded_text<max_message> raised_text{bounded_text<max_message>::zeroed_tag{}};
+#else
+inline constinit thread_local bounded_text<max_message> raised_text{bounded_text<max_message>::zeroed_tag{}};
+#endif
+
+// The text to write a raise's reason into, emptied: the one message buffer
+// of this thread. The error raised with it then copies nothing (built with
+// exceptions, it copies the reason into itself, and the buffer may be used
+// again at once).
+inline bounded_text<max_message>& reason_text() noexcept {
+  raised_text.clear();
+  return raised_text;
+}
+
 } // namespace detail
 
 // Base of every error that korvant raises: a full name such as
@@ -270,20 +291,19 @@ class error
 #endif
 {
 public:
-  static constexpr std::size_t max_message = 200;
+  static constexpr std::size_t max_message = detail::max_message;
 
   [[nodiscard]] const char* full_name() const noexcept { return full_name_; }
-  [[nodiscard]] std::string_view message() const noexcept {
-    format();
-    return message_.view();
-  }
+  // Built without exceptions, the message lies in the thread's one message
+  // buffer (see reason_text): good until the thread's next raise.
+  [[nodiscard]] std::string_view message() const noexcept { return text().view(); }
   [[nodiscard]] const char* what() const noexcept
 #if defined(__cpp_exceptions)
       override
 #endif
   {
-    format();
-    return message_.empty() ? full_name_ : message_.c_str();
+    const auto& made = text();
+    return made.empty() ? full_name_ : made.c_str();
   }
 
 protected:
@@ -291,33 +311,49 @@ protected:
   // for each enclosing instantiation; reason, if any, follows after a blank.
   error(const char* full_name, source_place raised_at, const char* context,
         std::string_view reason = {}) noexcept
-      : full_name_(full_name), raised_at_(raised_at), context_(context) {
+      : full_name_(full_name), raised_at_(raised_at), context_(context), has_reason_(!reason.empty()) {
     // Only the reason may live no longer than this call; it waits in the
-    // message until the message is made around it.
-    message_.append(reason);
+    // message until the message is made around it. A reason made by
+    // reason_text() is there already.
 #if defined(__cpp_exceptions)
-    format();
+    message_.append(reason);
+    (void)text();
+#else
+    if (has_reason_ && reason.data() != detail::raised_text.c_str()) {
+      detail::raised_text.clear();
+      detail::raised_text.append(reason);
+    }
 #endif
   }
 
 private:
-  void format() const noexcept {
-    if (context_ == nullptr) {
-      return; // formatted already
+  // The message, made around the reason when first asked for.
+  const detail::bounded_text<max_message>& text() const noexcept {
+#if defined(__cpp_exceptions)
+    detail::bounded_text<max_message>& made = message_;
+#else
+    // Without exceptions an error is handed on by reference and never
+    // outlives its handler, so its message needs no room of its own: a raise
+    // then takes little stack, which firmware counts.
+    detail::bounded_text<max_message>& made = detail::raised_text;
+    if (context_ != nullptr && !has_reason_) {
+      made.clear();
     }
-    // The line is written by the same conversion that writes the context's
-    // lines at compile time, which also keeps a table-driven one out of small
-    // targets' code.
-    char line[10]{};
-    std::size_t digits = 0;
-    detail::put_number(line, digits, raised_at_.line);
-    detail::bounded_text<max_message> text;
-    text.append(detail::unit_name(raised_at_.file)).append(":").append({line, digits}).append(context_);
-    if (!message_.empty()) {
-      text.append(" ").append(message_.view());
+#endif
+    if (context_ != nullptr) {
+      // The line is written by the same conversion that writes the context's
+      // lines at compile time, which also keeps a table-driven one out of
+      // small targets' code.
+      char line[10]{};
+      std::size_t digits = 0;
+      detail::put_number(line, digits, raised_at_.line);
+      if (has_reason_) {
+        made.prepend(" ");
+      }
+      made.prepend(context_).prepend({line, digits}).prepend(":").prepend(detail::unit_name(raised_at_.file));
+      context_ = nullptr;
     }
-    message_ = text;
-    context_ = nullptr;
+    return made;
   }
 
   const char* full_name_;
@@ -325,7 +361,10 @@ private:
   // Null-terminated, one word to store at each raise; null once the message
   // is made (it is then part of it).
   mutable const char* context_;
+  bool has_reason_;
+#if defined(__cpp_exceptions)
   mutable detail::bounded_text<max_message> message_;
+#endif
 };
 
 // The error Name of the instance Site of the generic unit Unit. Site and Unit

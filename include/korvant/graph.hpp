@@ -344,7 +344,7 @@ struct graph {
             (void)slot_of_arc_end(arc.from);
             (void)slot_of_arc_end(arc.to);
           }
-          raise(overflow(arcs_beyond_room(arcs.size()).view(), KORVANT_DETAIL_HERE));
+          raise(overflow(arcs_beyond_room(arcs.size()), KORVANT_DETAIL_HERE));
         }
         const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
           const arc_type& arc = arcs[i];
@@ -352,7 +352,7 @@ struct graph {
         });
         if (twice != edge_store::none) {
           const auto ends = edges_.staged(twice);
-          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice").view(),
+          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice"),
                            KORVANT_DETAIL_HERE));
         }
       } else {
@@ -365,8 +365,7 @@ struct graph {
           const std::size_t from = find(arc.from).slot;
           const std::size_t to = find(arc.to).slot;
           if (edges_.find(from, to) != nullptr) {
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view(),
-                             KORVANT_DETAIL_HERE));
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice"), KORVANT_DETAIL_HERE));
           }
         }
         // Every arc is new to the graph; one met defined now was given twice,
@@ -384,8 +383,7 @@ struct graph {
           if (edges_.find(from, to) != nullptr) {
             undo();
             undo_on_throw.dismiss();
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice").view(),
-                             KORVANT_DETAIL_HERE));
+            raise(edge_error(arc_named(from, to, "an edge already, or given twice"), KORVANT_DETAIL_HERE));
           }
           (void)define_edge(from, to, arcs[done].weight);
         }
@@ -686,7 +684,7 @@ struct graph {
       return at.slot;
     }
     [[noreturn]] static constexpr void raise_absent_end(const Key& key) {
-      detail::bounded_text<error::max_message> reason;
+      auto& reason = detail::reason_text();
       reason.append("arc with absent key");
       append_key(reason, key);
       raise(vertex_error(reason.view(), KORVANT_DETAIL_HERE));
@@ -700,22 +698,21 @@ struct graph {
       }
     }
     // "arc 3 -> 5: what", the arc between two slots in use.
-    [[nodiscard]] constexpr detail::bounded_text<error::max_message>
-    arc_named(std::size_t from, std::size_t to, std::string_view what) const {
-      detail::bounded_text<error::max_message> text;
+    [[nodiscard]] constexpr std::string_view arc_named(std::size_t from, std::size_t to,
+                                                       std::string_view what) const {
+      auto& text = detail::reason_text();
       text.append("arc");
       append_key(text, key_at(from));
       text.append(" ->");
       append_key(text, key_at(to));
       text.append(": ").append(what);
-      return text;
+      return text.view();
     }
-    [[nodiscard]] constexpr detail::bounded_text<error::max_message>
-    arcs_beyond_room(std::size_t arcs) const {
-      detail::bounded_text<error::max_message> text;
+    [[nodiscard]] constexpr std::string_view arcs_beyond_room(std::size_t arcs) const {
+      auto& text = detail::reason_text();
       text.append("room for ").append_number(edges_.max_edges() - edges_.size(held()));
       text.append(" more edges, ").append_number(arcs).append(" arcs");
-      return text;
+      return text.view();
     }
 
     // With dense_lookup, the slot that key numbers (key - First), or SIZE_MAX

@@ -63,7 +63,7 @@ public:
     if (const int failure = detail::platform::open_file(name, mode == file_mode::out_file, descriptor);
         failure != 0) {
       // The name first, cut to leave room for the system's reason.
-      detail::bounded_text<error::max_message> reason;
+      auto& reason = detail::reason_text();
       reason.append("\"").append(name, error::max_message / 2).append("\": ");
       reason.append(detail::platform::describe(failure));
       raise(name_error(reason.view(), where));
@@ -196,7 +196,7 @@ private:
   }
 
   [[noreturn]] static void fail(std::string_view what, int failure, source_place where) {
-    detail::bounded_text<error::max_message> reason;
+    auto& reason = detail::reason_text();
     reason.append(what).append(detail::platform::describe(failure));
     raise(device_error(reason.view(), where));
   }

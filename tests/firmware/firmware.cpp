@@ -37,20 +37,83 @@ void check(bool holds, const char* what) {
 
 std::jmp_buf back_to_check;
 const char* raised_name = nullptr;
+std::string_view raised_message;
+// The stack a raise takes, from the call of the operation to the handler's
+// entry: the caller's stack pointer before the call, and the handler's as
+// it is entered.
+std::uintptr_t stack_at_call = 0;
+std::uintptr_t stack_at_handler = 0;
+std::uintptr_t deepest_raise = 0;
+const char* deepest_raise_name = "";
 
-[[noreturn]] void take_back(const korvant::error& failure) {
+} // namespace
+
+extern "C" [[noreturn]] void take_back_from(const korvant::error& failure, std::uintptr_t stack) {
   raised_name = failure.full_name();
+  raised_message = failure.message();
+  stack_at_handler = stack;
   std::longjmp(back_to_check, 1);
 }
 
-// Runs call, which must raise the error named full_name through the handler.
+// The handler: hands its stack pointer on entry, before any frame of its own,
+// to take_back_from.
+extern "C" [[gnu::naked, noreturn]] void take_back(const korvant::error& /*failure*/) {
+  asm("mov r1, sp\n\tb take_back_from");
+}
+
+namespace {
+
+void write_number(std::uintptr_t number) {
+  char digits[12];
+  char* at = digits + sizeof digits;
+  *--at = '\0';
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  board::write(at);
+}
+
+// The most stack call takes: the stack below the caller's is painted, call
+// runs (through a pointer, so that its frame is its own), and the lowest
+// word changed is how deep it went.
 template <typename Call>
-void expect_raise(Call call, const char* full_name) {
+std::uintptr_t stack_taken(Call call) {
+  void (*volatile run)() = +call;
+  constexpr std::uint32_t paint = 0xA5A5A5A5U;
+  constexpr std::uintptr_t depth = 8192;
+  std::uintptr_t top = 0;
+  asm volatile("mov %0, sp" : "=r"(top));
+  auto* const low = reinterpret_cast<volatile std::uint32_t*>(top - depth);
+  const std::uintptr_t words = (depth - 64) / 4; // below what this frame may still push
+  for (std::uintptr_t i = 0; i < words; ++i) {
+    low[i] = paint;
+  }
+  run();
+  std::uintptr_t untouched = 0;
+  while (untouched < words && low[untouched] == paint) {
+    ++untouched;
+  }
+  return depth - 4 * untouched;
+}
+
+// Runs call, which must raise the error named full_name through the handler,
+// with a message that holds part. It is called through a pointer the compiler cannot see through, so that
+// its frame is a caller's frame and every frame after it the raise's.
+template <typename Call>
+void expect_raise(Call call, const char* full_name, std::string_view part = {}) {
+  void (*volatile run)() = +call;
   raised_name = nullptr;
   if (setjmp(back_to_check) == 0) {
-    call();
+    asm volatile("mov %0, sp" : "=r"(stack_at_call));
+    run();
   }
   check(raised_name != nullptr && std::string_view{raised_name} == full_name, full_name);
+  check(raised_message.find(part) != std::string_view::npos, part.empty() ? full_name : part.data());
+  if (raised_name != nullptr && stack_at_call - stack_at_handler > deepest_raise) {
+    deepest_raise = stack_at_call - stack_at_handler;
+    deepest_raise_name = full_name;
+  }
 }
 
 // --- the containers --------------------------------------------------------
@@ -307,7 +370,7 @@ void every_error_reaches_the_handler() {
   tiny_lists.add_vertex(1);
   tiny_lists.add_vertex(2);
   expect_raise([] { tiny.add_vertex(1); }, "FW.SMALL.VERTEX_ERROR");
-  expect_raise([] { tiny.add_vertex(4); }, "FW.SMALL.OVERFLOW");
+  expect_raise([] { tiny.add_vertex(4); }, "FW.SMALL.OVERFLOW", "graph.hpp:");
   expect_raise([] { tiny.add_edge(1, 9, 1); }, "FW.SMALL.VERTEX_ERROR");
   expect_raise([] { (void)tiny.weight_of({2, 1}); }, "FW.SMALL.EDGE_ERROR");
   expect_raise([] { tiny.get_adjacent_vertices(1, one_key); }, "FW.SMALL.KEY_QUEUE.OVERFLOW");
@@ -327,7 +390,7 @@ void every_error_reaches_the_handler() {
       "FW.SMALL.EDGE_ERROR");
   expect_raise([] { small_search::shortest_paths(tiny, 1, tiny_work); }, "FW.SMALL.SEARCH.WEIGHT_ERROR");
   expect_raise([] { (void)small_search::find_path(tiny, 1, 3, tiny_work, one_key); },
-               "FW.SMALL.SEARCH.CAPACITY_ERROR");
+               "FW.SMALL.SEARCH.CAPACITY_ERROR", "route of 3 vertices, result queue of 1");
   tiny.add_edge(3, 1, 1);
   expect_raise([] { small_search::topological_order(tiny, tiny_work, one_key); },
                "FW.SMALL.SEARCH.CAPACITY_ERROR");
@@ -351,6 +414,23 @@ int main() {
   handoff_from_interrupt();
   searches_agree();
   every_error_reaches_the_handler();
+  board::write("breadth first took ");
+  write_number(stack_taken([] { linear_search::breadth_first(matrix, 0, matrix_work, matrix_route); }));
+  board::write(" bytes of stack over the matrix, ");
+  write_number(stack_taken([] { numbered_search::breadth_first(lists, 0, lists_work, lists_route); }));
+  board::write(" over the lists; shortest paths ");
+  write_number(stack_taken([] { linear_search::shortest_paths(matrix, 0, matrix_work); }));
+  board::write(" and ");
+  write_number(stack_taken([] { (void)numbered_search::shortest_path(lists, 0, nodes - 1, lists_work); }));
+  board::write("\n");
+  board::write("the deepest raise took ");
+  write_number(deepest_raise);
+  board::write(" bytes of stack before the handler: ");
+  board::write(deepest_raise_name);
+  board::write("\n");
+  // A raise takes little stack before the handler: an error is a few words,
+  // its message made in one buffer.
+  check(deepest_raise <= 256, "a raise takes at most 256 bytes of stack before the handler");
   board::write(failures == 0 ? "PASSED: the containers on a Cortex-M4\n" : "FAILED\n");
   return failures == 0 ? 0 : 1;
 }

@@ -17,6 +17,30 @@ public:
   static constexpr std::size_t capacity = Capacity;
 
   constexpr bounded_text() noexcept { data_[0] = '\0'; }
+  // All zero bytes, for one that lives in static storage (constinit).
+  struct zeroed_tag {};
+  constexpr explicit bounded_text(zeroed_tag /*zeroed*/) noexcept : data_{} {}
+
+  constexpr void clear() noexcept {
+    length_ = 0;
+    data_[0] = '\0';
+  }
+
+  // Puts text before what is held, which moves up to make room; what is
+  // then past the capacity is cut.
+  constexpr bounded_text& prepend(std::string_view text) noexcept {
+    const std::size_t take = text.size() < Capacity ? text.size() : Capacity;
+    std::size_t kept = length_ < Capacity - take ? length_ : Capacity - take;
+    length_ = take + kept;
+    while (kept-- > 0) {
+      data_[take + kept] = data_[kept];
+    }
+    for (std::size_t i = 0; i < take; ++i) {
+      data_[i] = text[i];
+    }
+    data_[length_] = '\0';
+    return *this;
+  }
 
   // Appends at most limit characters of text, as many as there is room for.
   constexpr bounded_text& append(std::string_view text, std::size_t limit = Capacity) noexcept {
