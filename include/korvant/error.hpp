@@ -302,7 +302,7 @@ public:
       override
 #endif
   {
-    const auto& made = text();
+    const detail::bounded_text<max_message>& made = text();
     return made.empty() ? full_name_ : made.c_str();
   }
 
@@ -311,15 +311,16 @@ protected:
   // for each enclosing instantiation; reason, if any, follows after a blank.
   error(const char* full_name, source_place raised_at, const char* context,
         std::string_view reason = {}) noexcept
-      : full_name_(full_name), raised_at_(raised_at), context_(context), has_reason_(!reason.empty()) {
+      : full_name_(full_name), raised_at_(raised_at), context_(context) {
     // Only the reason may live no longer than this call; it waits in the
-    // message until the message is made around it. A reason made by
-    // reason_text() is there already.
+    // message until the message is made around it.
 #if defined(__cpp_exceptions)
     message_.append(reason);
-    (void)text();
+    format();
 #else
-    if (has_reason_ && reason.data() != detail::raised_text.c_str()) {
+    // A reason made by reason_text() is in the buffer already.
+    reason_ = !reason.empty();
+    if (reason_ && reason.data() != detail::raised_text.c_str()) {
       detail::raised_text.clear();
       detail::raised_text.append(reason);
     }
@@ -327,33 +328,48 @@ protected:
   }
 
 private:
-  // The message, made around the reason when first asked for.
-  const detail::bounded_text<max_message>& text() const noexcept {
+  // The place, "unit.hpp:12", and the context before the reason.
+  void format() const noexcept {
+    if (context_ == nullptr) {
+      return; // formatted already
+    }
+    // The line is written by the same conversion that writes the context's
+    // lines at compile time, which also keeps a table-driven one out of small
+    // targets' code.
+    char line[10]{};
+    std::size_t digits = 0;
+    detail::put_number(line, digits, raised_at_.line);
 #if defined(__cpp_exceptions)
-    detail::bounded_text<max_message>& made = message_;
+    // Made beside the reason and copied over it: made in place instead, the
+    // smaller code was inlined at every raise, and the program's run took
+    // some 1,300 instructions more, its loops laid out worse beside them.
+    detail::bounded_text<max_message> text;
+    text.append(detail::unit_name(raised_at_.file)).append(":").append({line, digits}).append(context_);
+    if (!message_.empty()) {
+      text.append(" ").append(message_.view());
+    }
+    message_ = text;
 #else
     // Without exceptions an error is handed on by reference and never
-    // outlives its handler, so its message needs no room of its own: a raise
-    // then takes little stack, which firmware counts.
-    detail::bounded_text<max_message>& made = detail::raised_text;
-    if (context_ != nullptr && !has_reason_) {
-      made.clear();
+    // outlives its handler, so its message needs no room of its own, and is
+    // made in place around the reason: a raise and its handler then take
+    // little stack, which firmware counts.
+    if (!reason_) {
+      detail::raised_text.clear();
     }
+    const std::string_view before_reason[] = {
+        detail::unit_name(raised_at_.file), ":", {line, digits}, context_, reason_ ? " " : ""};
+    detail::raised_text.prepend(before_reason);
 #endif
-    if (context_ != nullptr) {
-      // The line is written by the same conversion that writes the context's
-      // lines at compile time, which also keeps a table-driven one out of
-      // small targets' code.
-      char line[10]{};
-      std::size_t digits = 0;
-      detail::put_number(line, digits, raised_at_.line);
-      if (has_reason_) {
-        made.prepend(" ");
-      }
-      made.prepend(context_).prepend({line, digits}).prepend(":").prepend(detail::unit_name(raised_at_.file));
-      context_ = nullptr;
-    }
-    return made;
+    context_ = nullptr;
+  }
+  const detail::bounded_text<max_message>& text() const noexcept {
+    format();
+#if defined(__cpp_exceptions)
+    return message_;
+#else
+    return detail::raised_text;
+#endif
   }
 
   const char* full_name_;
@@ -361,9 +377,10 @@ private:
   // Null-terminated, one word to store at each raise; null once the message
   // is made (it is then part of it).
   mutable const char* context_;
-  bool has_reason_;
 #if defined(__cpp_exceptions)
   mutable detail::bounded_text<max_message> message_;
+#else
+  bool reason_; // whether the buffer holds a reason for this error
 #endif
 };
 

@@ -26,17 +26,25 @@ public:
     data_[0] = '\0';
   }
 
-  // Puts text before what is held, which moves up to make room; what is
-  // then past the capacity is cut.
-  constexpr bounded_text& prepend(std::string_view text) noexcept {
-    const std::size_t take = text.size() < Capacity ? text.size() : Capacity;
+  // Puts the pieces, in order, before what is held, which moves up once to
+  // make room for them all; what is then past the capacity is cut.
+  template <std::size_t Count>
+  constexpr bounded_text& prepend(const std::string_view (&pieces)[Count]) noexcept {
+    std::size_t take = 0;
+    for (const std::string_view piece : pieces) {
+      take += piece.size();
+    }
+    take = take < Capacity ? take : Capacity;
     std::size_t kept = length_ < Capacity - take ? length_ : Capacity - take;
     length_ = take + kept;
     while (kept-- > 0) {
       data_[take + kept] = data_[kept];
     }
-    for (std::size_t i = 0; i < take; ++i) {
-      data_[i] = text[i];
+    std::size_t at = 0;
+    for (const std::string_view piece : pieces) {
+      for (std::size_t i = 0; i < piece.size() && at < take; ++i) {
+        data_[at++] = piece[i];
+      }
     }
     data_[length_] = '\0';
     return *this;
