@@ -57,9 +57,13 @@ public:
         return;
       }
     }
-    for (const char c : text) {
-      buffer_[used_++] = c;
+    // Copied through a pointer of its own and counted once: stored one
+    // character at a time, each store could be the count's, read again.
+    char* const to = buffer_ + used_;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      to[i] = text[i];
     }
+    used_ += text.size();
   }
   void flush() {
     if (used_ != 0) {
@@ -70,7 +74,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t room = 4096;
+  static constexpr std::size_t room = 16384;
   file_type& file_;
   std::size_t used_ = 0;
   char buffer_[room]{};
@@ -142,9 +146,13 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
   // Whether the edge from -> to and its opposite make one two-way line.
   const auto two_way = [&](std::size_t from, std::size_t to) {
     if constexpr (std::equality_comparable<typename graph::weight_type>) {
+      // The opposite is looked for only where it is drawn with its edge: over
+      // edge lists the look walks the target's list.
+      if (links != dot_links::two_way_as_one || from == to) {
+        return false;
+      }
       const auto* const back = access::find_edge(g, to, from);
-      return links == dot_links::two_way_as_one && from != to && back != nullptr &&
-             *access::find_edge(g, from, to) == *back;
+      return back != nullptr && *access::find_edge(g, from, to) == *back;
     } else {
       return false;
     }

@@ -103,9 +103,13 @@ public:
       col_ += static_cast<std::int64_t>(text.size());
       return;
     }
-    for (const char c : text) {
-      line_ += c == '\n' ? 1 : 0;
+    // Counted apart and added once: added to the member at each character,
+    // each store could change the text, read again after it.
+    std::int64_t ends = 0;
+    for (const char c : text.substr(0, last_end + 1)) {
+      ends += c == '\n' ? 1 : 0;
     }
+    line_ += ends;
     col_ = static_cast<std::int64_t>(text.size() - last_end);
   }
 
