@@ -347,6 +347,15 @@ struct graph {
           raise(overflow(arcs_beyond_room(arcs.size()), KORVANT_DETAIL_HERE));
         }
         const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
+          if constexpr (indexed) {
+            // The index's entries for an arc some way ahead, asked for now:
+            // in a large table each lookup is otherwise a wait for memory.
+            constexpr std::size_t ahead = 8;
+            if (i + ahead < arcs.size()) {
+              index_.prefetch(arcs[i + ahead].from);
+              index_.prefetch(arcs[i + ahead].to);
+            }
+          }
           const arc_type& arc = arcs[i];
           stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
         });

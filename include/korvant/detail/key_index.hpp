@@ -4,6 +4,7 @@
 #include <cstddef> // std::size_t
 #include <cstdint> // std::uint32_t, std::uint64_t
 #include <limits>
+#include <type_traits> // std::is_constant_evaluated
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -89,6 +90,15 @@ public:
   // Records that slot holds key, at the position find gave for it. The key is
   // copied first, into a slot the table does not yet name, so a throwing copy
   // leaves the index as it was.
+  // Asks the processor for the table entry where a lookup of key starts,
+  // ahead of the lookup: a load of many keys at once then waits for memory
+  // a few at a time, not once per key.
+  constexpr void prefetch(const Key& key) const {
+    if (!std::is_constant_evaluated()) {
+      __builtin_prefetch(&table_[home(key)]);
+    }
+  }
+
   constexpr void insert(const place& where, std::size_t slot, const Key& key) {
     keys_[slot].store(key);
     table_[where.position] = entry{stamp(), static_cast<std::uint32_t>(slot)};
