@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <numeric> // std::iota
 #include <optional>
 #include <random>
 #include <string>
@@ -402,6 +403,53 @@ TEST(Lookup, NumberedKeysKeepNothingBesideTheVertices) {
             plain::sparse_graph_type::storage_bytes(1000, 4000));
   constexpr bool same_size = sizeof(by_number::inline_graph_type<50>) == sizeof(plain::inline_graph_type<50>);
   EXPECT_TRUE(same_size);
+}
+
+// One-byte vertices that are their own keys are looked for among the
+// vertices' bytes at once: every value is found in its own slot, and none
+// beyond the vertices held (bytes a cleared graph left in its slots included).
+enum class node : std::uint8_t {};
+constexpr node node_itself(node n) { return n; }
+constexpr node node_flipped(node n) { return static_cast<node>(static_cast<std::uint8_t>(n) ^ 1U); }
+static_assert(korvant::detail::byte_keys_of_themselves<node, node, node_itself>());
+static_assert(!korvant::detail::byte_keys_of_themselves<node, node, node_flipped>());
+
+template <typename Graph>
+void byte_keys_find_their_own_slots(Graph& g) {
+  std::vector<int> order(256);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937{7});
+  for (const int value : order) {
+    g.add_vertex(static_cast<node>(value));
+  }
+  int slot = 0;
+  for (const auto& [key, vertex] : g.vertices()) {
+    ASSERT_EQ(static_cast<int>(key), order[static_cast<std::size_t>(slot)]) << "slot " << slot;
+    ++slot;
+  }
+  for (const int value : order) {
+    node found{};
+    ASSERT_TRUE(g.try_retrieve(static_cast<node>(value), found)) << value;
+    EXPECT_EQ(found, static_cast<node>(value));
+  }
+  g.clear();
+  for (std::size_t i = 0; i < 10; ++i) {
+    g.add_vertex(static_cast<node>(order[255 - i]));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(g.contains(static_cast<node>(order[i])), i >= 246) << order[i];
+  }
+  EXPECT_EQ(g.size(), 10);
+}
+
+TEST(Lookup, ByteVerticesThatAreTheirOwnKeys) {
+  using nodes = korvant::graph<node, node, int, node_itself, korvant::instance{"LOOKUP.NODES"}>;
+  nodes::graph_type matrix{256};
+  byte_keys_find_their_own_slots(matrix);
+  nodes::sparse_graph_type lists{256, 1};
+  byte_keys_find_their_own_slots(lists);
+  static nodes::inline_graph_type<256> inside;
+  byte_keys_find_their_own_slots(inside);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
+#include <bit>        // std::bit_cast
 #include <concepts>   // std::copyable, std::equality_comparable
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::int32_t, SIZE_MAX
+#include <cstring>    // std::memchr
 #include <functional> // std::invoke, std::hash
 #include <limits>
 #include <optional>
@@ -101,6 +103,32 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
                        "name a hash as indexed_lookup<Hash>, default-constructible and callable on a const "
                        "Key& to give a std::size_t");
 };
+
+} // namespace detail
+
+namespace detail {
+
+// Whether KeyOf gives back, at compile time, every value its one-byte
+// vertex can hold: vertices that are their own keys (an enumeration of
+// nodes, say). A linear lookup then looks for the key's byte among the
+// vertices' bytes at once, as memchr does, rather than one slot at a time.
+template <typename Vertex, auto KeyOf, std::size_t... Values>
+constexpr bool gives_back_every_byte(std::index_sequence<Values...> /*values*/) {
+  return requires {
+    typename std::enable_if_t<((KeyOf(static_cast<Vertex>(Values)) == static_cast<Vertex>(Values)) && ...)>;
+  };
+}
+template <typename Vertex, typename Key, auto KeyOf>
+constexpr bool byte_keys_of_themselves() {
+  if constexpr (std::is_same_v<Vertex, Key> && sizeof(Vertex) == 1 &&
+                (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>)&&slot_kind_of<Vertex> ==
+                    slot_kind::plain &&
+                sizeof(slot<Vertex>) == 1) {
+    return gives_back_every_byte<Vertex, KeyOf>(std::make_index_sequence<256>{});
+  } else {
+    return false;
+  }
+}
 
 } // namespace detail
 
@@ -832,6 +860,15 @@ struct graph {
     // operation with a key starts here, so the scan goes four slots a round,
     // with one loop test for the four.
     [[nodiscard]] constexpr std::size_t scan(const Key& key) const {
+      if constexpr (detail::byte_keys_of_themselves<Vertex, Key, KeyOf>() && !detail::compact_code) {
+        if (!std::is_constant_evaluated() && held() != 0) {
+          // The slots are the vertices' bytes, one after another.
+          const auto* const first = reinterpret_cast<const unsigned char*>(&vertices_[0]);
+          const void* const at = std::memchr(first, std::bit_cast<unsigned char>(key), held());
+          return at == nullptr ? held()
+                               : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - first);
+        }
+      }
       std::size_t slot = 0;
       for (const std::size_t whole_rounds = detail::compact_code ? 0 : held() - held() % 4;
            slot < whole_rounds; slot += 4) {
