@@ -44,7 +44,9 @@ concept key_hash =
 //
 // linear_lookup, the default, keeps nothing beside the vertices: a lookup
 // scans the slots from the first, calling KeyOf once per slot until one
-// matches. It costs no storage and needs no hash, and wins on small graphs.
+// matches (one-byte vertices that are their own keys are looked for among
+// the vertices' bytes at once). It costs no storage and needs no hash, and
+// wins on small graphs.
 struct linear_lookup {};
 
 // indexed_lookup keeps each vertex's key, computed by KeyOf once when the
