@@ -321,8 +321,7 @@ protected:
     // A reason made by reason_text() is in the buffer already.
     reason_ = !reason.empty();
     if (reason_ && reason.data() != detail::raised_text.c_str()) {
-      detail::raised_text.clear();
-      detail::raised_text.append(reason);
+      detail::reason_text().append(reason);
     }
 #endif
   }

@@ -106,10 +106,6 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
                        "Key& to give a std::size_t");
 };
 
-} // namespace detail
-
-namespace detail {
-
 // Whether KeyOf gives back, at compile time, every value its one-byte
 // vertex can hold: vertices that are their own keys (an enumeration of
 // nodes, say). A linear lookup then looks for the key's byte among the
@@ -122,10 +118,9 @@ constexpr bool gives_back_every_byte(std::index_sequence<Values...> /*values*/) 
 }
 template <typename Vertex, typename Key, auto KeyOf>
 constexpr bool byte_keys_of_themselves() {
-  if constexpr (std::is_same_v<Vertex, Key> && sizeof(Vertex) == 1 &&
-                (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>)&&slot_kind_of<Vertex> ==
-                    slot_kind::plain &&
-                sizeof(slot<Vertex>) == 1) {
+  constexpr bool one_byte_number = std::is_same_v<Vertex, Key> && sizeof(Vertex) == 1 &&
+                                   (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>);
+  if constexpr (one_byte_number && slot_kind_of<Vertex> == slot_kind::plain && sizeof(slot<Vertex>) == 1) {
     return gives_back_every_byte<Vertex, KeyOf>(std::make_index_sequence<256>{});
   } else {
     return false;

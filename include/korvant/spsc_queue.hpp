@@ -266,11 +266,7 @@ struct spsc_queue {
         producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
         room = distance(tail, producer_.limit);
       }
-      std::uint32_t given = ring() - tail < room ? ring() - tail : room;
-      given = count < given ? static_cast<std::uint32_t>(count) : given;
-      if (given == 0 && count != 0) {
-        detail::after_failed_look();
-      }
+      const std::uint32_t given = run_from(tail, room, count);
       producer_.claimed = given;
       return {&items_[tail], given};
     }
@@ -297,11 +293,7 @@ struct spsc_queue {
         consumer_.tail_seen = producer_.tail.load(std::memory_order_acquire);
         ready = distance(head, consumer_.tail_seen);
       }
-      std::uint32_t given = ring() - head < ready ? ring() - head : ready;
-      given = count < given ? static_cast<std::uint32_t>(count) : given;
-      if (given == 0 && count != 0) {
-        detail::after_failed_look();
-      }
+      const std::uint32_t given = run_from(head, ready, count);
       consumer_.looked = given;
       return {&items_[head], given};
     }
@@ -372,6 +364,18 @@ struct spsc_queue {
       } else {
         return from.load();
       }
+    }
+    // Of the available slots (or items) from at, as many as count asks that
+    // lie before the ring's end: a run for claim_some or peek_some. One that
+    // finds none it wanted waits a moment, as a failed try does.
+    [[nodiscard]] std::uint32_t run_from(std::uint32_t at, std::uint32_t available,
+                                         std::size_t count) const noexcept {
+      std::uint32_t given = ring() - at < available ? ring() - at : available;
+      given = count < given ? static_cast<std::uint32_t>(count) : given;
+      if (given == 0 && count != 0) {
+        detail::after_failed_look();
+      }
+      return given;
     }
     static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(cell) + 1;
     // Each slot is written before it is read.

@@ -87,9 +87,6 @@ public:
     }
   }
 
-  // Records that slot holds key, at the position find gave for it. The key is
-  // copied first, into a slot the table does not yet name, so a throwing copy
-  // leaves the index as it was.
   // Asks the processor for the table entry where a lookup of key starts,
   // ahead of the lookup: a load of many keys at once then waits for memory
   // a few at a time, not once per key.
@@ -99,6 +96,9 @@ public:
     }
   }
 
+  // Records that slot holds key, at the position find gave for it. The key is
+  // copied first, into a slot the table does not yet name, so a throwing copy
+  // leaves the index as it was.
   constexpr void insert(const place& where, std::size_t slot, const Key& key) {
     keys_[slot].store(key);
     table_[where.position] = entry{stamp(), static_cast<std::uint32_t>(slot)};
