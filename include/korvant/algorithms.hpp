@@ -55,6 +55,13 @@ constexpr std::optional<Weight> try_add_weights(const Weight& a, const Weight& b
   }
 }
 
+// A workspace's last shortest paths: where they are, and from where.
+struct paths_record {
+  std::size_t half = 0;   // the half of the parents and distances they are in: 0 or the capacity
+  std::size_t source = 0; // their start
+  bool present = false;   // whether there are any
+};
+
 } // namespace detail
 
 // A weight that shortest paths can add and compare, with a zero.
@@ -118,7 +125,17 @@ struct search {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_workspace_type() noexcept requires(Extent != dynamic_extent) = default;
+    constexpr basic_workspace_type() noexcept requires(detail::fixed_extent(Extent)) = default;
+
+    // The view of another workspace, which every search works in: its arrays
+    // through pointers, the record of its last shortest paths shared. The
+    // code of a search is compiled once for every capacity.
+    template <std::size_t Other>
+    requires(Extent == detail::view_extent) constexpr explicit basic_workspace_type(
+        const basic_workspace_type<Other>& other) noexcept
+        : capacity_{other.capacity_.value}, order_(other.order_), step_(other.step_),
+          parents_(other.parents_), distances_(other.distances_),
+          paths_(const_cast<paths_record*>(&other.paths_)) {}
 
     // Storage taken here from resource, or from the default resource. A
     // capacity below 1 is a constraint_error at the caller's place.
@@ -151,26 +168,30 @@ struct search {
 
   private:
     friend struct search;
-    static constexpr std::size_t twice = Extent == dynamic_extent ? dynamic_extent : 2 * Extent;
+    template <std::size_t>
+    friend class basic_workspace_type;
+    static constexpr std::size_t twice = detail::fixed_extent(Extent) ? 2 * Extent : Extent;
     using index_array = detail::array_for<std::uint32_t, Extent>;
     using pair_array = detail::array_for<std::uint32_t, twice>;
     using distance_array = detail::array_for<detail::slot<weight_type>, twice>;
 
+    // The record of the last shortest paths, or in a view the one it views.
+    using paths_record = detail::paths_record;
+    using record_holder = std::conditional_t<Extent == detail::view_extent, paths_record*, paths_record>;
+
     // The half of parents_ and distances_ that a search works in, and the one
     // that holds the last shortest paths.
     [[nodiscard]] constexpr std::size_t working() const noexcept {
-      return paths_half_ == 0 ? capacity_.value : 0;
+      return paths_->half == 0 ? capacity_.value : 0;
     }
-    [[nodiscard]] constexpr std::size_t kept() const noexcept { return paths_half_; }
+    [[nodiscard]] constexpr std::size_t kept() const noexcept { return paths_->half; }
 
     [[no_unique_address]] detail::capacity<Extent> capacity_;
-    index_array order_;          // slots in the order reached: the queue, the stack or the heap of a search
-    index_array step_;           // per slot: whether reached, its next edge, or its place in the heap
-    pair_array parents_;         // per slot, in each half: the slot it was reached from, none for the start
-    distance_array distances_;   // per slot, in each half: the best weight found to it
-    std::size_t paths_half_ = 0; // where the last shortest paths are: 0 or the capacity
-    std::size_t source_ = 0;     // the start of the last shortest paths
-    bool paths_ = false;         // whether there are last shortest paths at all
+    index_array order_;        // slots in the order reached: the queue, the stack or the heap of a search
+    index_array step_;         // per slot: whether reached, its next edge, or its place in the heap
+    pair_array parents_;       // per slot, in each half: the slot it was reached from, none for the start
+    distance_array distances_; // per slot, in each half: the best weight found to it
+    record_holder paths_{};
   };
 
   // The workspace with a capacity given at creation (not with
@@ -190,26 +211,30 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, Visit&& visit) {
-    const std::size_t start = check(g, from, work);
-    explore_breadth_first<false>(g, work, start, [&](std::size_t slot) {
-      visit(access::key(g, slot));
-      return false;
-    });
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
+    auto v = views(g, work);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
+    for (std::size_t i = 0; i < reached; ++i) {
+      visit(access::key(v.graph, v.work.order_[i]));
+    }
+    mark_reached(v.graph, v.work);
   }
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
   // the graph has vertices.
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
-    const std::size_t start = check(g, from, work);
+    auto v = views(g, work);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
     require_room(g, visited);
+    const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
     visited.clear();
-    explore_breadth_first<false>(g, work, start, [&](std::size_t slot) {
-      visited.enqueue(access::key(g, slot));
-      return false;
-    });
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
+    for (std::size_t i = 0; i < reached; ++i) {
+      visited.enqueue(access::key(v.graph, v.work.order_[i]));
+    }
+    mark_reached(v.graph, v.work);
   }
 
   // Visits every vertex reachable from `from`, depth first: each vertex's
@@ -218,15 +243,27 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, Visit&& visit) {
-    const std::size_t start = check(g, from, work);
-    explore_depth_first(g, work, start, visit);
+    auto v = views(g, work);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    const std::size_t reached = explore_depth_first(v.graph, v.work, start);
+    for (std::size_t i = 0; i < reached; ++i) {
+      visit(access::key(v.graph, v.work.parents_[v.work.working() + i]));
+    }
+    mark_where(v.graph, [&v](std::size_t slot) { return v.work.step_[slot] != none; });
   }
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
-    const std::size_t start = check(g, from, work);
+    auto v = views(g, work);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
     require_room(g, visited);
+    const std::size_t reached = explore_depth_first(v.graph, v.work, start);
     visited.clear();
-    explore_depth_first(g, work, start, [&visited](const key_type& key) { visited.enqueue(key); });
+    for (std::size_t i = 0; i < reached; ++i) {
+      visited.enqueue(access::key(v.graph, v.work.parents_[v.work.working() + i]));
+    }
+    mark_where(v.graph, [&v](std::size_t slot) { return v.work.step_[slot] != none; });
   }
 
   // Whether `to` can be reached from `from` (a vertex reaches itself).
@@ -235,11 +272,11 @@ struct search {
   // absent, and capacity_error as breadth_first.
   static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<search> auto& work) {
+    auto v = views(g, work);
     const std::size_t target = present(g, to);
-    const std::size_t start = check(g, from, work);
-    reach_target<false>(g, work, start, target);
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
-    return work.step_[target] != 0;
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    return reach(v.graph, v.work, start, target);
   }
 
   // One path from `from` to `to` with the fewest edges, its keys enqueued
@@ -250,20 +287,14 @@ struct search {
   // route alone will do.
   static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<search> auto& work, queue_of<key_queue> auto& path) {
+    auto v = views(g, work);
     const std::size_t target = present(g, to);
-    const std::size_t start = check(g, from, work);
-    reach_target<true>(g, work, start, target);
-    const bool found = work.step_[target] != 0;
-    if (found) {
-      require_route_room(route_length(work, work.working(), start, target), path);
-    }
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    const std::size_t length = fewest_edges(v.graph, v.work, start, target, room_of(path));
     path.clear();
-    // Before the route is walked back, which takes step_ for its own.
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
-    if (found) {
-      enqueue_route(g, work, work.working(), start, target, path);
-    }
-    return found;
+    enqueue_route(v.graph, v.work, length, path);
+    return length != 0;
   }
 
   // Single-source shortest paths by weight from `from`, by Dijkstra's method
@@ -282,8 +313,10 @@ struct search {
   // of the slots instead of the heap, which costs as much as the row).
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
                                        workspace_of<search> auto& work) requires path_weight<weight_type> {
-    const std::size_t start = check(g, from, work);
-    (void)run_paths<false>(g, work, start, none, no_heuristic{});
+    auto v = views(g, work);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    (void)run_paths<false>(v.graph, v.work, start, none, no_heuristic{});
   }
 
   // The shortest distance from `from` to `to`, or nothing when `to` cannot
@@ -300,9 +333,11 @@ struct search {
   [[nodiscard]] static constexpr std::optional<weight_type>
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                 workspace_of<search> auto& work) requires path_weight<weight_type> {
+    auto v = views(g, work);
     const std::size_t target = present(g, to);
-    const std::size_t start = check(g, from, work);
-    return run_paths<true>(g, work, start, target, no_heuristic{});
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    return run_paths<true>(v.graph, v.work, start, target, no_heuristic{});
   }
 
   // The same by A*: the vertex settled next is the one whose distance plus
@@ -320,9 +355,11 @@ struct search {
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                 workspace_of<search> auto& work,
                 const Remaining& remaining) requires path_weight<weight_type> {
+    auto v = views(g, work);
     const std::size_t target = present(g, to);
-    const std::size_t start = check(g, from, work);
-    return run_paths<true>(g, work, start, target, remaining);
+    const std::size_t start = present(g, from);
+    require_workspace(g, work);
+    return run_paths<true>(v.graph, v.work, start, target, remaining);
   }
 
   // After shortest_paths on g with work, while g has gained no vertex: the
@@ -330,11 +367,8 @@ struct search {
   // vertex_error when `to` is absent.
   [[nodiscard]] static constexpr std::optional<weight_type>
   distance_to(const graph_of<Graph> auto& g, const workspace_of<search> auto& work, const key_type& to) {
-    const std::size_t target = present(g, to);
-    if (!found_by_paths(work, target)) {
-      return std::nullopt;
-    }
-    return work.distances_[work.kept() + target].load();
+    auto v = views(g, work);
+    return distance_in(v.work, present(g, to));
   }
 
   // After shortest_paths: the keys of a shortest route from its start to `to`
@@ -344,15 +378,11 @@ struct search {
   // it was): a queue with room for the route alone will do.
   static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
                                  const key_type& to, queue_of<key_queue> auto& route) {
-    const std::size_t target = present(g, to);
-    if (!found_by_paths(work, target)) {
-      route.clear();
-      return false;
-    }
-    require_route_room(route_length(work, work.kept(), work.source_, target), route);
+    auto v = views(g, work);
+    const std::size_t length = kept_route(v.work, present(g, to), room_of(route));
     route.clear();
-    enqueue_route(g, work, work.kept(), work.source_, target, route);
-    return true;
+    enqueue_route(v.graph, v.work, length, route);
+    return length != 0;
   }
 
   // Every vertex, each before all the vertices it has an edge to, enqueued
@@ -366,6 +396,22 @@ struct search {
                                           queue_of<key_queue> auto& order) {
     require_workspace(g, work);
     require_room(g, order);
+    auto v = views(g, work);
+    finish_depth_first(v.graph, v.work);
+    order.clear();
+    const std::size_t half = v.work.working();
+    for (std::size_t i = access::count(v.graph); i-- > 0;) {
+      order.enqueue(access::key(v.graph, v.work.parents_[half + i]));
+    }
+    mark_where(v.graph, [](std::size_t /*slot*/) { return true; });
+  }
+
+private:
+  using access = detail::graph_access<Graph>;
+
+  // Every vertex in the working parents in the order they finish, depth
+  // first from each slot in turn; cycle_error on a cycle.
+  static constexpr void finish_depth_first(const auto& g, auto& work) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
     // step_ is unseen, each vertex's next edge (a cursor of the graph's
@@ -404,15 +450,7 @@ struct search {
         }
       }
     }
-    order.clear();
-    for (std::size_t i = finished; i-- > 0;) {
-      order.enqueue(access::key(g, work.parents_[half + i]));
-    }
-    mark_where(g, [](std::size_t /*slot*/) { return true; });
   }
-
-private:
-  using access = detail::graph_access<Graph>;
 
   static constexpr std::uint32_t none = 0xFFFFFFFFU;
   static constexpr std::uint32_t settled_mark = none;
@@ -554,9 +592,7 @@ private:
       }
     }
     mark_where(g, [&work](std::size_t slot) { return work.step_[slot] == settled_mark; });
-    work.paths_half_ = half;
-    work.source_ = start;
-    work.paths_ = true;
+    *work.paths_ = {half, start, true};
     if constexpr (Stops) {
       if (work.step_[target] == settled_mark) {
         return distance(target).load();
@@ -678,9 +714,10 @@ private:
   }
 
   // The vertices on the route from start to target by the parents in the
-  // given half, both ends included.
-  static constexpr std::size_t route_length(const workspace_of<search> auto& work, std::size_t half,
-                                            std::size_t start, std::size_t target) noexcept {
+  // given half, both ends included; capacity_error when they are more than
+  // room: "route of 5 vertices, result queue of 2".
+  static constexpr std::size_t route_length(const auto& work, std::size_t half, std::size_t start,
+                                            std::size_t target, std::size_t room) {
     std::size_t length = 0;
     for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
       ++length;
@@ -688,14 +725,30 @@ private:
         break;
       }
     }
-    return length;
-  }
-  // A route longer than its queue's room: "route of 5 vertices, result queue of 2".
-  static constexpr void require_route_room(std::size_t length, const queue_of<key_queue> auto& queue) {
-    const auto room = static_cast<std::size_t>(queue.max_size());
     if (room < length) {
       raise(capacity_error(route_sizes(length, room), KORVANT_DETAIL_HERE));
     }
+    return length;
+  }
+  // The route of length vertices to target walked back into step_, target
+  // first: its length.
+  static constexpr std::size_t walk_back(const auto& work, std::size_t half, std::size_t target,
+                                         std::size_t length) noexcept {
+    std::size_t at = 0;
+    for (std::size_t slot = target; at < length; slot = work.parents_[half + slot]) {
+      work.step_[at++] = static_cast<std::uint32_t>(slot);
+    }
+    return length;
+  }
+  // The route walked back into step_, of length vertices, enqueued into out from its start.
+  static constexpr void enqueue_route(const auto& g, const auto& work, std::size_t length,
+                                      queue_of<key_queue> auto& out) {
+    while (length > 0) {
+      out.enqueue(access::key(g, work.step_[--length]));
+    }
+  }
+  static constexpr std::size_t room_of(const queue_of<key_queue> auto& queue) noexcept {
+    return static_cast<std::size_t>(queue.max_size());
   }
   static std::string_view route_sizes(std::size_t length, std::size_t room) {
     auto& reason = detail::reason_text();
@@ -705,9 +758,9 @@ private:
   }
 
   // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
-  static std::string_view sizes(const graph_of<Graph> auto& g, std::string_view what, std::size_t room) {
+  static std::string_view sizes(std::size_t count, std::string_view what, std::size_t room) {
     auto& reason = detail::reason_text();
-    reason.append("graph of ").append_number(access::count(g));
+    reason.append("graph of ").append_number(count);
     reason.append(" vertices, ").append(what).append(" of ").append_number(room);
     return reason.view();
   }
@@ -715,38 +768,46 @@ private:
   // fixed, the graph's no larger. The check is then left out, and with it the
   // making of its message.
   template <typename G, typename Room>
-  static constexpr bool always_fits =
-      std::remove_cvref_t<G>::extent != dynamic_extent&& std::remove_cvref_t<Room>::extent !=
-      dynamic_extent&& std::remove_cvref_t<G>::extent <= std::remove_cvref_t<Room>::extent;
+  static constexpr bool always_fits = detail::fixed_extent(std::remove_cvref_t<G>::extent) &&
+                                      detail::fixed_extent(std::remove_cvref_t<Room>::extent) &&
+                                      std::remove_cvref_t<G>::extent <= std::remove_cvref_t<Room>::extent;
 
   static constexpr void require_workspace(const graph_of<Graph> auto& g,
                                           const workspace_of<search> auto& work) {
     using graph_form = std::remove_cvref_t<decltype(g)>;
     using work_form = std::remove_cvref_t<decltype(work)>;
-    if constexpr (graph_form::extent != dynamic_extent && work_form::extent != dynamic_extent) {
+    if constexpr (detail::fixed_extent(graph_form::extent) && detail::fixed_extent(work_form::extent)) {
       static_assert(detail::inline_workspace_fits<graph_form::extent, work_form::extent>());
     } else {
-      if (access::count(g) > work.capacity_.value) {
-        raise(capacity_error(sizes(g, "workspace", work.capacity_.value), KORVANT_DETAIL_HERE));
-      }
+      require_fit(access::count(g), "workspace", work.capacity_.value);
     }
   }
   static constexpr void require_room(const graph_of<Graph> auto& g, const queue_of<key_queue> auto& queue) {
     if constexpr (!always_fits<decltype(g), decltype(queue)>) {
-      const auto room = static_cast<std::size_t>(queue.max_size());
-      if (room < access::count(g)) {
-        raise(capacity_error(sizes(g, "result queue", room), KORVANT_DETAIL_HERE));
-      }
+      require_fit(access::count(g), "result queue", room_of(queue));
+    }
+  }
+  static constexpr void require_fit(std::size_t count, std::string_view what, std::size_t room) {
+    if (room < count) {
+      raise(capacity_error(sizes(count, what, room), KORVANT_DETAIL_HERE));
     }
   }
 
-  // The checks every search from a start makes before it changes anything:
-  // the start's slot.
-  static constexpr std::size_t check(const graph_of<Graph> auto& g, const key_type& from,
-                                     const workspace_of<search> auto& work) {
-    const std::size_t start = present(g, from);
-    require_workspace(g, work);
-    return start;
+  // A graph and a workspace as views, each const where it is given const:
+  // what the searches run on, so that their code is compiled once for every
+  // capacity of either. (Result queues and visits stay as they are given.)
+  template <typename GraphView, typename WorkView>
+  struct viewed {
+    GraphView graph;
+    WorkView work;
+  };
+  template <typename G, typename W>
+  static constexpr auto views(G& g, W& work) noexcept {
+    using graph_view = decltype(access::view(g));
+    using work_view = basic_workspace_type<detail::view_extent>;
+    return viewed<std::conditional_t<std::is_const_v<G>, const graph_view, graph_view>,
+                  std::conditional_t<std::is_const_v<W>, const work_view, work_view>>{access::view(g),
+                                                                                      work_view(work)};
   }
 
   // The marks a search leaves once it has succeeded, in one pass: a vertex
@@ -760,9 +821,50 @@ private:
     }
   }
 
-  static constexpr bool found_by_paths(const workspace_of<search> auto& work, std::size_t slot) noexcept {
-    return work.paths_ && slot < work.capacity_.value &&
-           (slot == work.source_ || work.parents_[work.kept() + slot] != none);
+  static constexpr bool found_by_paths(const auto& work, std::size_t slot) noexcept {
+    return work.paths_->present && slot < work.capacity_.value &&
+           (slot == work.paths_->source || work.parents_[work.kept() + slot] != none);
+  }
+  static constexpr std::optional<weight_type> distance_in(const auto& work, std::size_t target) {
+    if (!found_by_paths(work, target)) {
+      return std::nullopt;
+    }
+    return work.distances_[work.kept() + target].load();
+  }
+  // The kept route to target walked back into step_: its length, or 0 when
+  // there is none.
+  static constexpr std::size_t kept_route(const auto& work, std::size_t target, std::size_t room) {
+    if (!found_by_paths(work, target)) {
+      return 0;
+    }
+    const std::size_t half = work.kept();
+    return walk_back(work, half, target, route_length(work, half, work.paths_->source, target, room));
+  }
+
+  // What a breadth-first search that stops nowhere stops at.
+  struct no_stop {
+    constexpr bool operator()(std::size_t /*slot*/) const noexcept { return false; }
+  };
+  // Marks the vertices that a breadth-first search reached.
+  static constexpr void mark_reached(auto& g, const auto& work) noexcept {
+    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != 0; });
+  }
+  // Breadth first from start until target is reached; marks what was reached.
+  static constexpr bool reach(auto& g, auto& work, std::size_t start, std::size_t target) {
+    (void)explore_breadth_first<false>(g, work, start, [target](std::size_t slot) { return slot == target; });
+    mark_reached(g, work);
+    return work.step_[target] != 0;
+  }
+  // A route with the fewest edges from start to target, walked back into
+  // step_ once the marks are set: its length, or 0 when there is none. A
+  // route longer than room raises before the marks change.
+  static constexpr std::size_t fewest_edges(auto& g, auto& work, std::size_t start, std::size_t target,
+                                            std::size_t room) {
+    (void)explore_breadth_first<true>(g, work, start, [target](std::size_t slot) { return slot == target; });
+    const std::size_t half = work.working();
+    const std::size_t length = work.step_[target] != 0 ? route_length(work, half, start, target, room) : 0;
+    mark_reached(g, work);
+    return walk_back(work, half, target, length);
   }
 
   // Breadth first from start, in the workspace alone: takes each reached
@@ -770,9 +872,10 @@ private:
   // unreached successors. step_ says which are reached (not 0), order_
   // holds them in the order reached, and with Parents the working parents
   // where each came from (a search that walks no route back leaves them).
+  // The number reached.
   template <bool Parents, typename Stop>
-  static constexpr void explore_breadth_first(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
-                                              std::size_t start, Stop stop) {
+  static constexpr std::size_t explore_breadth_first(const auto& g, auto& work, std::size_t start,
+                                                     Stop stop) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -801,30 +904,24 @@ private:
         }
       }
     }
-  }
-
-  // Breadth first from start, until target is reached.
-  template <bool Parents>
-  static constexpr void reach_target(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
-                                     std::size_t start, std::size_t target) {
-    explore_breadth_first<Parents>(g, work, start, [target](std::size_t slot) { return slot == target; });
+    return reached;
   }
 
   // Depth first from start: order_ is the stack of the vertices being
   // explored, step_ each one's next edge (none while unreached; a cursor is
-  // always below it).
-  // The marks are set at the end from step_.
-  template <typename Visit>
-  static constexpr void explore_depth_first(graph_of<Graph> auto& g, workspace_of<search> auto& work,
-                                            std::size_t start, Visit&& visit) {
+  // always below it), and the working parents the vertices in the order
+  // reached. The number reached.
+  static constexpr std::size_t explore_depth_first(const auto& g, auto& work, std::size_t start) {
     const std::size_t count = access::count(g);
+    const std::size_t half = work.working();
     for (std::size_t slot = 0; slot < count; ++slot) {
       work.step_[slot] = none;
     }
     std::size_t depth = 1;
+    std::size_t reached = 0;
     work.order_[0] = static_cast<std::uint32_t>(start);
     work.step_[start] = static_cast<std::uint32_t>(access::first_edge(g, start));
-    visit(access::key(g, start));
+    work.parents_[half + reached++] = static_cast<std::uint32_t>(start);
     while (depth > 0) {
       const std::size_t slot = work.order_[depth - 1];
       std::size_t e = work.step_[slot];
@@ -839,29 +936,12 @@ private:
       work.step_[slot] = static_cast<std::uint32_t>(access::next_edge(g, slot, e));
       work.step_[to] = static_cast<std::uint32_t>(access::first_edge(g, to));
       work.order_[depth++] = static_cast<std::uint32_t>(to);
-      visit(access::key(g, to));
+      work.parents_[half + reached++] = static_cast<std::uint32_t>(to);
     }
-    mark_where(g, [&work](std::size_t slot) { return work.step_[slot] != none; });
+    return reached;
   }
 
-  // The route from start to target by the parents in the given half: walked
-  // back into step_, then enqueued forward.
-  static constexpr void enqueue_route(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
-                                      std::size_t half, std::size_t start, std::size_t target,
-                                      queue_of<key_queue> auto& out) {
-    std::size_t length = 0;
-    for (std::size_t slot = target; slot != none; slot = work.parents_[half + slot]) {
-      work.step_[length++] = static_cast<std::uint32_t>(slot);
-      if (slot == start) {
-        break;
-      }
-    }
-    while (length > 0) {
-      out.enqueue(access::key(g, work.step_[--length]));
-    }
-  }
-
-  [[noreturn]] static void raise_cycle(const graph_of<Graph> auto& g, std::size_t slot) {
+  [[noreturn]] static void raise_cycle(const auto& g, std::size_t slot) {
     auto& reason = detail::reason_text();
     if constexpr (std::is_enum_v<key_type>) {
       reason.append("cycle through key ");

@@ -162,6 +162,8 @@ struct storage_traits<matrix_storage> {
   static constexpr bool sparse = false;
   template <typename Weight, std::size_t Extent>
   using edges = adjacency_matrix<Weight, Extent>;
+  // The storage of a view of such a graph.
+  using view = matrix_storage;
 };
 template <std::size_t MaxEdges>
 struct storage_traits<sparse_storage<MaxEdges>> {
@@ -169,6 +171,7 @@ struct storage_traits<sparse_storage<MaxEdges>> {
   static constexpr bool sparse = true;
   template <typename Weight, std::size_t Extent>
   using edges = edge_lists<Weight, Extent, MaxEdges>;
+  using view = sparse_storage<view_extent>;
 };
 } // namespace detail
 
@@ -269,7 +272,17 @@ struct graph {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
-    constexpr basic_graph_type() noexcept requires(Extent != dynamic_extent) = default;
+    constexpr basic_graph_type() noexcept requires(detail::fixed_extent(Extent)) = default;
+
+    // The view of another graph of the instance and of its kind of storage:
+    // its arrays and its count of vertices as they are when it is made. Its
+    // code serves every capacity. Made by detail::graph_access for a call;
+    // through it, a graph that is not const can be marked.
+    template <std::size_t Other, typename OtherStorage>
+    requires(Extent == detail::view_extent) constexpr explicit basic_graph_type(
+        const basic_graph_type<Other, OtherStorage>& other) noexcept
+        : max_vertices_{other.max_vertices_.value}, num_vertices_(other.num_vertices_),
+          vertices_(other.vertices_), states_(other.states_), edges_(other.edges_), index_(other.index_) {}
 
     // Storage taken here from resource. A max_vertices below 1 is a
     // constraint_error at the caller's place.
@@ -676,9 +689,14 @@ struct graph {
     static constexpr std::uint8_t in_edges_bit = 4;
     using edge_store = typename detail::storage_traits<Storage>::template edges<Weight, Extent>;
 
+    template <std::size_t, typename>
+    friend class basic_graph_type;
+
     // The linear lookup keeps nothing; this stands in for its index.
     struct no_index {
       constexpr no_index() noexcept = default;
+      template <typename Other>
+      constexpr explicit no_index(const Other& /*other*/) noexcept {}
       template <typename Resource>
       constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
       static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }

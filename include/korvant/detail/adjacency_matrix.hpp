@@ -49,13 +49,21 @@ template <typename Weight, std::size_t Extent>
 class adjacency_matrix {
   using cell_type = edge_cell<Weight>;
   static constexpr std::size_t stride_extent =
-      Extent == dynamic_extent ? dynamic_extent : matrix_row_stride(Extent, sizeof(cell_type));
+      fixed_extent(Extent) ? matrix_row_stride(Extent, sizeof(cell_type)) : Extent;
   static constexpr std::size_t cell_extent =
-      Extent == dynamic_extent ? dynamic_extent : matrix_cells(Extent, sizeof(cell_type));
+      fixed_extent(Extent) ? matrix_cells(Extent, sizeof(cell_type)) : Extent;
   using cell_array = array_for<cell_type, cell_extent>;
+  template <typename, std::size_t>
+  friend class adjacency_matrix;
 
 public:
-  constexpr adjacency_matrix() noexcept requires(Extent != dynamic_extent) = default;
+  constexpr adjacency_matrix() noexcept requires(fixed_extent(Extent)) = default;
+
+  // The view of another's cells.
+  template <std::size_t Other>
+  requires(Extent == view_extent) constexpr explicit adjacency_matrix(
+      const adjacency_matrix<Weight, Other>& other) noexcept
+      : row_stride_{other.row_stride_.value}, cells_(other.cells_) {}
 
   template <typename Resource>
   requires(Extent == dynamic_extent) adjacency_matrix(std::size_t max_vertices, Resource* resource)

@@ -24,9 +24,17 @@ namespace korvant::detail {
 // unless the edge lies past the list's last target: then O(1). A
 // walk gives a source's edges in slot order, as a matrix row does; an edge's
 // cursor is its place in the pool, and `none` ends every list.
+// An edge in the pool: its target, and the next edge of its source. Trivial,
+// so that a new pool is zeroed memory; one type for every extent, so that a
+// view reads any pool.
+struct edge_link {
+  std::uint32_t target;
+  std::uint32_t next;
+};
+
 template <typename Weight, std::size_t VertexExtent, std::size_t EdgeExtent>
 class edge_lists {
-  static_assert((VertexExtent == dynamic_extent) == (EdgeExtent == dynamic_extent),
+  static_assert(fixed_extent(VertexExtent) == fixed_extent(EdgeExtent),
                 "room for vertices and for edges is fixed at compile time for both or for neither");
 
 public:
@@ -34,7 +42,14 @@ public:
   // every cursor, below 0x80000000.
   static constexpr std::uint32_t none = 0x7FFFFFFFU;
 
-  constexpr edge_lists() noexcept requires(EdgeExtent != dynamic_extent) = default;
+  constexpr edge_lists() noexcept requires(fixed_extent(EdgeExtent)) = default;
+
+  // The view of another's lists.
+  template <std::size_t OtherVertices, std::size_t OtherEdges>
+  requires(EdgeExtent == view_extent) constexpr explicit edge_lists(
+      const edge_lists<Weight, OtherVertices, OtherEdges>& other) noexcept
+      : max_edges_{other.max_edges_.value}, used_(other.used_), first_(other.first_), last_(other.last_),
+        links_(other.links_), weights_(other.weights_) {}
 
   template <typename Resource>
   requires(EdgeExtent == dynamic_extent)
@@ -221,11 +236,7 @@ public:
   }
 
 private:
-  // Trivial, so that a new pool is zeroed memory.
-  struct link {
-    std::uint32_t target;
-    std::uint32_t next;
-  };
+  using link = edge_link;
 
   // In from's list, the first edge whose target is not below to (or none),
   // and the edge before it (or none). Past the list's last target, found at
@@ -378,6 +389,9 @@ private:
 
   // Each written before it is read: a list's first edge when its slot is
   // filled, its last when it gets an edge, a pool entry when it is taken.
+  template <typename, std::size_t, std::size_t>
+  friend class edge_lists;
+
   using first_array = written_array_for<std::uint32_t, VertexExtent>;
   using link_array = written_array_for<link, EdgeExtent>;
   using weight_array = written_array_for<slot<Weight>, EdgeExtent>;

@@ -31,6 +31,17 @@ struct graph_access {
   requires std::same_as<G, typename Graph::graph_type>
   static constexpr auto& store(G& g) noexcept { return g.store_; }
 
+  // The view of g (a graph of any form, or a view): its arrays through
+  // pointers, its capacity and count as numbers. Code over views is
+  // compiled once for every capacity of the graph.
+  template <typename G>
+  static constexpr auto view(const G& g) noexcept {
+    using store_type = std::remove_cvref_t<decltype(store(g))>;
+    using view_type = typename Graph::template basic_graph_type<
+        view_extent, typename storage_traits<typename store_type::storage_type>::view>;
+    return view_type(store(g));
+  }
+
   template <typename G>
   static constexpr std::size_t count(const G& g) noexcept {
     return store(g).held();

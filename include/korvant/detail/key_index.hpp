@@ -27,6 +27,15 @@ constexpr unsigned index_table_bits(std::size_t capacity) {
   return bits;
 }
 
+// An entry of the table: the slot, and the epoch it was written in. Stamp 0
+// is never live, so a zeroed table is empty; and a new index is all zeroes,
+// epoch included, so that one inside a constinit graph needs no constructor
+// at start-up.
+struct index_entry {
+  std::uint32_t stamp = 0;
+  std::uint32_t slot = 0;
+};
+
 // The keys of up to capacity slots, each kept as a copy made once, and an
 // open-addressing table (linear probing, at most half full) of the slots that
 // hold them. Slots are filled in order from 0 and only ever emptied all at
@@ -36,7 +45,13 @@ constexpr unsigned index_table_bits(std::size_t capacity) {
 template <typename Key, typename Hash, std::size_t Extent>
 class key_index {
 public:
-  constexpr key_index() noexcept requires(Extent != dynamic_extent) = default;
+  constexpr key_index() noexcept requires(fixed_extent(Extent)) = default;
+
+  // The view of another's keys and table.
+  template <std::size_t Other>
+  requires(Extent ==
+           view_extent) constexpr explicit key_index(const key_index<Key, Hash, Other>& other) noexcept
+      : keys_(other.keys_), bits_{other.bits_.value}, table_(other.table_), epoch_(other.epoch_) {}
 
   template <typename Resource>
   requires(Extent == dynamic_extent) key_index(std::size_t capacity, Resource* resource)
@@ -107,20 +122,16 @@ public:
   [[nodiscard]] constexpr const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
 
 private:
-  // Stamp 0 is never live, so a zeroed table is empty; and a new index is all
-  // zeroes, epoch included, so that one inside a constinit graph needs no
-  // constructor at start-up.
-  struct entry {
-    std::uint32_t stamp = 0;
-    std::uint32_t slot = 0;
-  };
+  using entry = index_entry;
   static constexpr std::uint32_t last_epoch = 0xFFFFFFFFU;
   [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return epoch_ + 1; }
 
+  template <typename, typename, std::size_t>
+  friend class key_index;
+
   static constexpr std::size_t table_extent =
-      Extent == dynamic_extent ? dynamic_extent : std::size_t{1} << index_table_bits(Extent);
-  static constexpr std::size_t bits_extent =
-      Extent == dynamic_extent ? dynamic_extent : index_table_bits(Extent);
+      fixed_extent(Extent) ? std::size_t{1} << index_table_bits(Extent) : Extent;
+  static constexpr std::size_t bits_extent = fixed_extent(Extent) ? index_table_bits(Extent) : Extent;
   using key_array = array_for<detail::slot<Key>, Extent>;
   using entry_array = array_for<entry, table_extent>;
 

@@ -17,6 +17,16 @@ inline constexpr std::size_t dynamic_extent = static_cast<std::size_t>(-1);
 
 namespace detail {
 
+// The extent of a view: the arrays of a container of any extent reached
+// through pointers, and its capacity kept as a number. Code written for the
+// view is compiled once, whatever the capacities of the containers it is
+// used on; a view lives only for the call that makes it.
+inline constexpr std::size_t view_extent = dynamic_extent - 1;
+
+// Whether a container of this extent keeps its arrays inside the object, the
+// capacity a template argument.
+constexpr bool fixed_extent(std::size_t extent) noexcept { return extent < view_extent; }
+
 // The bytes of several arrays added up, refused as an array too big to be
 // counted when the sum does not fit in std::size_t.
 template <std::same_as<std::size_t>... Bytes>
@@ -51,25 +61,45 @@ private:
   T items_[Count]{};
 };
 
+// Another container's array, in a view of it: its first element. The
+// elements are written through a view made of a container that is not
+// const, and only read through one of a const container.
+template <typename T>
+class array_view {
+public:
+  template <typename Array>
+  constexpr explicit array_view(const Array& array) noexcept : items_(const_cast<T*>(&array[0])) {}
+  constexpr T& operator[](std::size_t index) const noexcept { return items_[index]; }
+
+private:
+  T* items_;
+};
+
 // The array of Count elements of a container of the given extent: Count is
-// dynamic_extent exactly when the container's extent is. (Chosen without
-// naming fixed_array at all for the inline forms.) Written is true for
-// elements the container writes before it reads any: taken from a resource,
-// they are not zeroed first, which for a large graph's edges is tens of
-// megabytes at creation. Inside the object they are value-initialised all
-// the same, so that a constinit container stays all zero bytes.
-template <bool FromResource>
+// dynamic_extent exactly when the container's extent is, and view_extent in
+// its view. (Chosen without naming fixed_array at all for the inline forms.)
+// Written is true for elements the container writes before it reads any:
+// taken from a resource, they are not zeroed first, which for a large
+// graph's edges is tens of megabytes at creation. Inside the object they are
+// value-initialised all the same, so that a constinit container stays all
+// zero bytes.
+template <std::size_t Count>
 struct array_choice {
-  template <typename T, std::size_t Count, bool /*Written*/>
+  template <typename T, bool /*Written*/>
   using type = inline_array<T, Count>;
 };
 template <>
-struct array_choice<true> {
-  template <typename T, std::size_t /*Count*/, bool Written>
+struct array_choice<dynamic_extent> {
+  template <typename T, bool Written>
   using type = fixed_array<T, !Written>;
 };
+template <>
+struct array_choice<view_extent> {
+  template <typename T, bool /*Written*/>
+  using type = array_view<T>;
+};
 template <typename T, std::size_t Count, bool Written = false>
-using array_for = typename array_choice<Count == dynamic_extent>::template type<T, Count, Written>;
+using array_for = typename array_choice<Count>::template type<T, Written>;
 template <typename T, std::size_t Count>
 using written_array_for = array_for<T, Count, true>;
 
@@ -83,6 +113,10 @@ struct capacity {
 };
 template <>
 struct capacity<dynamic_extent> {
+  std::size_t value;
+};
+template <>
+struct capacity<view_extent> {
   std::size_t value;
 };
 
