@@ -212,7 +212,7 @@ struct search {
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, Visit&& visit) {
     auto v = views(g, work);
-    const std::size_t start = present(g, from);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
     for (std::size_t i = 0; i < reached; ++i) {
@@ -226,7 +226,7 @@ struct search {
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
     auto v = views(g, work);
-    const std::size_t start = present(g, from);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     require_room(g, visited);
     const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
@@ -244,7 +244,7 @@ struct search {
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, Visit&& visit) {
     auto v = views(g, work);
-    const std::size_t start = present(g, from);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     const std::size_t reached = explore_depth_first(v.graph, v.work, start);
     for (std::size_t i = 0; i < reached; ++i) {
@@ -255,7 +255,7 @@ struct search {
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
     auto v = views(g, work);
-    const std::size_t start = present(g, from);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     require_room(g, visited);
     const std::size_t reached = explore_depth_first(v.graph, v.work, start);
@@ -273,8 +273,8 @@ struct search {
   static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<search> auto& work) {
     auto v = views(g, work);
-    const std::size_t target = present(g, to);
-    const std::size_t start = present(g, from);
+    const std::size_t target = present(v.graph, to);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     return reach(v.graph, v.work, start, target);
   }
@@ -288,8 +288,8 @@ struct search {
   static constexpr bool find_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<search> auto& work, queue_of<key_queue> auto& path) {
     auto v = views(g, work);
-    const std::size_t target = present(g, to);
-    const std::size_t start = present(g, from);
+    const std::size_t target = present(v.graph, to);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     const std::size_t length = fewest_edges(v.graph, v.work, start, target, room_of(path));
     path.clear();
@@ -314,7 +314,7 @@ struct search {
   static constexpr void shortest_paths(graph_of<Graph> auto& g, const key_type& from,
                                        workspace_of<search> auto& work) requires path_weight<weight_type> {
     auto v = views(g, work);
-    const std::size_t start = present(g, from);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     (void)run_paths<false>(v.graph, v.work, start, none, no_heuristic{});
   }
@@ -334,8 +334,8 @@ struct search {
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                 workspace_of<search> auto& work) requires path_weight<weight_type> {
     auto v = views(g, work);
-    const std::size_t target = present(g, to);
-    const std::size_t start = present(g, from);
+    const std::size_t target = present(v.graph, to);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     return run_paths<true>(v.graph, v.work, start, target, no_heuristic{});
   }
@@ -356,8 +356,8 @@ struct search {
                 workspace_of<search> auto& work,
                 const Remaining& remaining) requires path_weight<weight_type> {
     auto v = views(g, work);
-    const std::size_t target = present(g, to);
-    const std::size_t start = present(g, from);
+    const std::size_t target = present(v.graph, to);
+    const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     return run_paths<true>(v.graph, v.work, start, target, remaining);
   }
@@ -368,7 +368,7 @@ struct search {
   [[nodiscard]] static constexpr std::optional<weight_type>
   distance_to(const graph_of<Graph> auto& g, const workspace_of<search> auto& work, const key_type& to) {
     auto v = views(g, work);
-    return distance_in(v.work, present(g, to));
+    return distance_in(v.work, present(v.graph, to));
   }
 
   // After shortest_paths: the keys of a shortest route from its start to `to`
@@ -379,7 +379,7 @@ struct search {
   static constexpr bool route_to(const graph_of<Graph> auto& g, workspace_of<search> auto& work,
                                  const key_type& to, queue_of<key_queue> auto& route) {
     auto v = views(g, work);
-    const std::size_t length = kept_route(v.work, present(g, to), room_of(route));
+    const std::size_t length = kept_route(v.work, present(v.graph, to), room_of(route));
     route.clear();
     enqueue_route(v.graph, v.work, length, route);
     return length != 0;

@@ -315,10 +315,14 @@ struct graph {
     // contents until add_vertex fills the slot again and resets what its
     // previous vertex used (a row and a column, or its list of edges).
     constexpr void clear() noexcept {
-      num_vertices_ = 0;
-      edges_.clear();
-      if constexpr (indexed) {
-        index_.clear();
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { return v.clear(); });
+      } else {
+        num_vertices_ = 0;
+        edges_.clear();
+        if constexpr (indexed) {
+          index_.clear();
+        }
       }
     }
 
@@ -328,15 +332,19 @@ struct graph {
     // and in a matrix, where the slot's vertex before the last clear had edges
     // out or in, num_vertices cell resets for each.
     constexpr void add_vertex(const Vertex& vertex) {
-      const computed_key key = key_of(vertex);
-      const found at = find(key);
-      if (at.present || !next_in_order(key)) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { return v.add_vertex(vertex); });
+      } else {
+        const computed_key key = key_of(vertex);
+        const found at = find(key);
+        if (at.present || !next_in_order(key)) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
+        if (held() == max_vertices_.value) {
+          raise(overflow(KORVANT_DETAIL_HERE));
+        }
+        store_vertex(vertex, key, at);
       }
-      if (held() == max_vertices_.value) {
-        raise(overflow(KORVANT_DETAIL_HERE));
-      }
-      store_vertex(vertex, key, at);
     }
 
     // Defines the directed edge from edge.from to edge.to with weight, or
@@ -350,13 +358,17 @@ struct graph {
     // The same, the edge named by its two keys: no edge_type is made, so keys
     // whose copy allocates (long strings) are not copied.
     constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
-      const found from = find(from_key);
-      const found to = find(to_key);
-      if (!from.present || !to.present) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
-      }
-      if (!define_edge(from.slot, to.slot, weight)) {
-        raise(overflow(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { return v.add_edge(from_key, to_key, weight); });
+      } else {
+        const found from = find(from_key);
+        const found to = find(to_key);
+        if (!from.present || !to.present) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
+        if (!define_edge(from.slot, to.slot, weight)) {
+          raise(overflow(KORVANT_DETAIL_HERE));
+        }
       }
     }
 
@@ -375,7 +387,9 @@ struct graph {
     // into the lists. The weight's move must not throw.
     constexpr void load_edges(std::span<const arc_type> arcs) requires
         std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
-      if constexpr (sparse) {
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { v.load_edges(arcs); });
+      } else if constexpr (sparse) {
         if (!edges_.room_for(arcs.size())) {
           // An absent key first, as add_edge raises it first.
           for (const arc_type& arc : arcs) {
@@ -441,8 +455,12 @@ struct graph {
     // Delivers a copy of the vertex with key into vertex, which is written
     // only on success. Raises vertex_error when no vertex has key.
     constexpr void retrieve(const Key& key, Vertex& vertex) const {
-      if (!try_retrieve(key, vertex)) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        view_type(*this).retrieve(key, vertex);
+      } else {
+        if (!try_retrieve(key, vertex)) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
       }
     }
 
@@ -450,16 +468,20 @@ struct graph {
     // else edge_error when no such edge is defined. Cost: two key lookups,
     // and with sparse storage a walk over the source's edges.
     [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      if (!from.present || !to.present) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        return view_type(*this).weight_of(edge);
+      } else {
+        const found from = find(edge.from);
+        const found to = find(edge.to);
+        if (!from.present || !to.present) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
+        const Weight* const weight = edges_.find(from.slot, to.slot);
+        if (weight == nullptr) {
+          raise(edge_error(KORVANT_DETAIL_HERE));
+        }
+        return *weight;
       }
-      const Weight* const weight = edges_.find(from.slot, to.slot);
-      if (weight == nullptr) {
-        raise(edge_error(KORVANT_DETAIL_HERE));
-      }
-      return *weight;
     }
 
     // Empties adj_keys, then enqueues the keys of the vertices that key has an
@@ -470,37 +492,53 @@ struct graph {
     // list, and with linear_lookup one KeyOf call per successor.
     template <queue_of<key_queue> KeyQueue>
     constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      const found from = find(key);
-      if (!from.present) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
-      }
-      adj_keys.clear();
-      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-        adj_keys.enqueue(key_at(edges_.target(e)));
+      if constexpr (!viewed) {
+        view_type(*this).get_adjacent_vertices(key, adj_keys);
+      } else {
+        const found from = find(key);
+        if (!from.present) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
+        adj_keys.clear();
+        for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+          adj_keys.enqueue(key_at(edges_.target(e)));
+        }
       }
     }
 
     // Unmarks every vertex. Never fails.
     constexpr void clear_all_marks() noexcept {
-      for (std::size_t slot = 0; slot < held(); ++slot) {
-        states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { return v.clear_all_marks(); });
+      } else {
+        for (std::size_t slot = 0; slot < held(); ++slot) {
+          states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
+        }
       }
     }
 
     // Marks the vertex with key. Raises vertex_error when key is absent.
     constexpr void mark_vertex(const Key& key) {
-      if (!try_mark_vertex(key)) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        on_view([&](view_type& v) { return v.mark_vertex(key); });
+      } else {
+        if (!try_mark_vertex(key)) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
       }
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
     [[nodiscard]] constexpr bool marked(const Key& key) const {
-      const found at = find(key);
-      if (!at.present) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+      if constexpr (!viewed) {
+        return view_type(*this).marked(key);
+      } else {
+        const found at = find(key);
+        if (!at.present) {
+          raise(vertex_error(KORVANT_DETAIL_HERE));
+        }
+        return (states_[at.slot] & marked_bit) != 0;
       }
-      return (states_[at.slot] & marked_bit) != 0;
     }
 
     // For callers that ask instead of catching. Each costs what the operation
@@ -511,27 +549,35 @@ struct graph {
 
     // Whether both keys are present and the edge between them is defined.
     [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
+      if constexpr (!viewed) {
+        return view_type(*this).edge_defined(edge);
+      } else {
+        const found from = find(edge.from);
+        const found to = find(edge.to);
+        return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
+      }
     }
 
     // add_vertex, and nothing changed where it raises: the result is false
     // then, with status key_present or graph_full for vertex_error or overflow.
     [[nodiscard]] constexpr add_vertex_result try_add_vertex(const Vertex& vertex) {
-      const computed_key key = key_of(vertex);
-      const found at = find(key);
-      if (at.present) {
-        return {add_vertex_status::key_present};
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_add_vertex(vertex); });
+      } else {
+        const computed_key key = key_of(vertex);
+        const found at = find(key);
+        if (at.present) {
+          return {add_vertex_status::key_present};
+        }
+        if (!next_in_order(key)) {
+          return {add_vertex_status::key_out_of_order};
+        }
+        if (held() == max_vertices_.value) {
+          return {add_vertex_status::graph_full};
+        }
+        store_vertex(vertex, key, at);
+        return {add_vertex_status::added};
       }
-      if (!next_in_order(key)) {
-        return {add_vertex_status::key_out_of_order};
-      }
-      if (held() == max_vertices_.value) {
-        return {add_vertex_status::graph_full};
-      }
-      store_vertex(vertex, key, at);
-      return {add_vertex_status::added};
     }
 
     // add_edge, false and nothing set where it raises: a key absent, or no
@@ -540,66 +586,90 @@ struct graph {
       return try_add_edge(edge.from, edge.to, weight);
     }
     [[nodiscard]] constexpr bool try_add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
-      const found from = find(from_key);
-      const found to = find(to_key);
-      return from.present && to.present && define_edge(from.slot, to.slot, weight);
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_add_edge(from_key, to_key, weight); });
+      } else {
+        const found from = find(from_key);
+        const found to = find(to_key);
+        return from.present && to.present && define_edge(from.slot, to.slot, weight);
+      }
     }
 
     // retrieve, false and vertex untouched where it raises.
     [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
-      const found at = find(key);
-      if (!at.present) {
-        return false;
+      if constexpr (!viewed) {
+        return view_type(*this).try_retrieve(key, vertex);
+      } else {
+        const found at = find(key);
+        if (!at.present) {
+          return false;
+        }
+        vertex = vertices_[at.slot].load();
+        return true;
       }
-      vertex = vertices_[at.slot].load();
-      return true;
     }
 
     // weight_of, empty where it raises: an absent key or an undefined edge.
     [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
-      if (weight == nullptr) {
-        return std::nullopt;
+      if constexpr (!viewed) {
+        return view_type(*this).try_weight_of(edge);
+      } else {
+        const found from = find(edge.from);
+        const found to = find(edge.to);
+        const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
+        if (weight == nullptr) {
+          return std::nullopt;
+        }
+        return *weight;
       }
-      return *weight;
     }
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
     // key is absent, holding the first keys that fit when it is too small.
     template <queue_of<key_queue> KeyQueue>
     [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      const found from = find(key);
-      if (!from.present) {
-        return false;
-      }
-      adj_keys.clear();
-      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-        if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
+      if constexpr (!viewed) {
+        return view_type(*this).try_get_adjacent_vertices(key, adj_keys);
+      } else {
+        const found from = find(key);
+        if (!from.present) {
           return false;
         }
+        adj_keys.clear();
+        for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+          if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
+            return false;
+          }
+        }
+        return true;
       }
-      return true;
     }
 
     // mark_vertex, false where it raises.
     [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) {
-      const found at = find(key);
-      if (!at.present) {
-        return false;
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_mark_vertex(key); });
+      } else {
+        const found at = find(key);
+        if (!at.present) {
+          return false;
+        }
+        states_[at.slot] |= marked_bit;
+        return true;
       }
-      states_[at.slot] |= marked_bit;
-      return true;
     }
 
     // marked, empty where it raises.
     [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
-      const found at = find(key);
-      if (!at.present) {
-        return std::nullopt;
+      if constexpr (!viewed) {
+        return view_type(*this).try_marked(key);
+      } else {
+        const found at = find(key);
+        if (!at.present) {
+          return std::nullopt;
+        }
+        return (states_[at.slot] & marked_bit) != 0;
       }
-      return (states_[at.slot] & marked_bit) != 0;
     }
 
     [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
@@ -692,11 +762,37 @@ struct graph {
     template <std::size_t, typename>
     friend class basic_graph_type;
 
+    // Every operation runs on a view of the graph, whose code serves every
+    // capacity and both the inline form and the one from a resource; what
+    // it changed beyond the arrays (the counts) is then taken back. An
+    // operation that raises has changed nothing, so nothing is taken back.
+    static constexpr bool viewed = Extent == detail::view_extent;
+    using view_type = basic_graph_type<detail::view_extent, typename detail::storage_traits<Storage>::view>;
+    template <typename Operation>
+    constexpr auto on_view(Operation operation) {
+      view_type view(*this);
+      if constexpr (std::is_void_v<decltype(operation(view))>) {
+        operation(view);
+        take_counts(view);
+      } else {
+        const auto result = operation(view);
+        take_counts(view);
+        return result;
+      }
+    }
+    constexpr void take_counts(const view_type& view) noexcept {
+      num_vertices_ = view.num_vertices_;
+      edges_.take_counts(view.edges_);
+      index_.take_counts(view.index_);
+    }
+
     // The linear lookup keeps nothing; this stands in for its index.
     struct no_index {
       constexpr no_index() noexcept = default;
       template <typename Other>
       constexpr explicit no_index(const Other& /*other*/) noexcept {}
+      template <typename Other>
+      constexpr void take_counts(const Other& /*view*/) noexcept {}
       template <typename Resource>
       constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
       static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }

@@ -69,6 +69,12 @@ public:
                        link_array::bytes_for(max_edges), weight_array::bytes_for(max_edges));
   }
 
+  // The count of edges an operation on a view of these lists left.
+  template <typename View>
+  constexpr void take_counts(const View& view) noexcept {
+    used_ = view.used_;
+  }
+
   [[nodiscard]] constexpr std::size_t max_edges() const noexcept { return max_edges_.value; }
   // The edges defined: constant time, the pool's count (count, the slots in
   // use, is the matrix's measure).

@@ -64,6 +64,12 @@ public:
   key_index& operator=(key_index&&) = delete;
   ~key_index() = default;
 
+  // The epoch an operation on a view of the index left.
+  template <typename View>
+  constexpr void take_counts(const View& view) noexcept {
+    epoch_ = view.epoch_;
+  }
+
   static constexpr std::size_t bytes_for(std::size_t capacity) requires(Extent == dynamic_extent) {
     return total_bytes(key_array::bytes_for(capacity),
                        entry_array::bytes_for(std::size_t{1} << index_table_bits(capacity)));
