@@ -2,7 +2,9 @@
 # off, and the sanitizers when they are on.
 function(korvant_build_options target)
   if(KORVANT_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
+    # -O1, as the sanitizers' own advice has it: the checks are the same, and
+    # the long model tests run far faster than unoptimised.
+    target_compile_options(${target} PRIVATE -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
                                              -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
