@@ -211,30 +211,15 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, Visit&& visit) {
-    auto v = views(g, work);
-    const std::size_t start = present(v.graph, from);
-    require_workspace(g, work);
-    const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
-    for (std::size_t i = 0; i < reached; ++i) {
-      visit(access::key(v.graph, v.work.order_[i]));
-    }
-    mark_reached(v.graph, v.work);
+    traverse<false>(
+        g, from, work, [] {}, visit);
   }
   // The same, the keys enqueued into visited (emptied first). Also raises
   // capacity_error, before anything changes, when visited has less room than
   // the graph has vertices.
   static constexpr void breadth_first(graph_of<Graph> auto& g, const key_type& from,
                                       workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
-    auto v = views(g, work);
-    const std::size_t start = present(v.graph, from);
-    require_workspace(g, work);
-    require_room(g, visited);
-    const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
-    visited.clear();
-    for (std::size_t i = 0; i < reached; ++i) {
-      visited.enqueue(access::key(v.graph, v.work.order_[i]));
-    }
-    mark_reached(v.graph, v.work);
+    traverse<false>(g, from, work, emptied(g, visited), enqueuer(visited));
   }
 
   // Visits every vertex reachable from `from`, depth first: each vertex's
@@ -243,27 +228,12 @@ struct search {
   template <std::invocable<const key_type&> Visit>
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, Visit&& visit) {
-    auto v = views(g, work);
-    const std::size_t start = present(v.graph, from);
-    require_workspace(g, work);
-    const std::size_t reached = explore_depth_first(v.graph, v.work, start);
-    for (std::size_t i = 0; i < reached; ++i) {
-      visit(access::key(v.graph, v.work.parents_[v.work.working() + i]));
-    }
-    mark_where(v.graph, [&v](std::size_t slot) { return v.work.step_[slot] != none; });
+    traverse<true>(
+        g, from, work, [] {}, visit);
   }
   static constexpr void depth_first(graph_of<Graph> auto& g, const key_type& from,
                                     workspace_of<search> auto& work, queue_of<key_queue> auto& visited) {
-    auto v = views(g, work);
-    const std::size_t start = present(v.graph, from);
-    require_workspace(g, work);
-    require_room(g, visited);
-    const std::size_t reached = explore_depth_first(v.graph, v.work, start);
-    visited.clear();
-    for (std::size_t i = 0; i < reached; ++i) {
-      visited.enqueue(access::key(v.graph, v.work.parents_[v.work.working() + i]));
-    }
-    mark_where(v.graph, [&v](std::size_t slot) { return v.work.step_[slot] != none; });
+    traverse<true>(g, from, work, emptied(g, visited), enqueuer(visited));
   }
 
   // Whether `to` can be reached from `from` (a vertex reaches itself).
@@ -839,6 +809,42 @@ private:
     }
     const std::size_t half = work.kept();
     return walk_back(work, half, target, route_length(work, half, work.paths_->source, target, room));
+  }
+
+  // Breadth first (or depth first) from `from`: the checks every traversal
+  // makes, then ready() (a result queue's own check), the search, visit for
+  // each vertex in the order reached, and the marks. A visit that throws
+  // ends the traversal with the marks as they were.
+  template <bool DepthFirst, typename Ready, typename Visit>
+  static constexpr void traverse(auto& g, const key_type& from, auto& work, Ready ready, Visit&& visit) {
+    auto v = views(g, work);
+    const std::size_t start = present(v.graph, from);
+    require_workspace(g, work);
+    ready();
+    if constexpr (DepthFirst) {
+      const std::size_t reached = explore_depth_first(v.graph, v.work, start);
+      for (std::size_t i = 0; i < reached; ++i) {
+        visit(access::key(v.graph, v.work.parents_[v.work.working() + i]));
+      }
+      mark_where(v.graph, [&v](std::size_t slot) { return v.work.step_[slot] != none; });
+    } else {
+      const std::size_t reached = explore_breadth_first<false>(v.graph, v.work, start, no_stop{});
+      for (std::size_t i = 0; i < reached; ++i) {
+        visit(access::key(v.graph, v.work.order_[i]));
+      }
+      mark_reached(v.graph, v.work);
+    }
+  }
+  // A traversal's ready() for a result queue: room for every vertex, then emptied.
+  static constexpr auto emptied(const auto& g, auto& queue) {
+    return [&g, &queue] {
+      require_room(g, queue);
+      queue.clear();
+    };
+  }
+  // A traversal's visit into a result queue.
+  static constexpr auto enqueuer(auto& queue) {
+    return [&queue](const key_type& key) { queue.enqueue(key); };
   }
 
   // What a breadth-first search that stops nowhere stops at.

@@ -509,7 +509,7 @@ struct graph {
     // Unmarks every vertex. Never fails.
     constexpr void clear_all_marks() noexcept {
       if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.clear_all_marks(); });
+        view_type(*this).clear_all_marks();
       } else {
         for (std::size_t slot = 0; slot < held(); ++slot) {
           states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
@@ -520,7 +520,7 @@ struct graph {
     // Marks the vertex with key. Raises vertex_error when key is absent.
     constexpr void mark_vertex(const Key& key) {
       if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.mark_vertex(key); });
+        view_type(*this).mark_vertex(key);
       } else {
         if (!try_mark_vertex(key)) {
           raise(vertex_error(KORVANT_DETAIL_HERE));
@@ -648,7 +648,7 @@ struct graph {
     // mark_vertex, false where it raises.
     [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) {
       if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_mark_vertex(key); });
+        return view_type(*this).try_mark_vertex(key);
       } else {
         const found at = find(key);
         if (!at.present) {
@@ -765,7 +765,8 @@ struct graph {
     // Every operation runs on a view of the graph, whose code serves every
     // capacity and both the inline form and the one from a resource; what
     // it changed beyond the arrays (the counts) is then taken back. An
-    // operation that raises has changed nothing, so nothing is taken back.
+    // operation that raises has changed nothing, so nothing is taken back;
+    // nor is anything after one that changes only arrays (the marks).
     static constexpr bool viewed = Extent == detail::view_extent;
     using view_type = basic_graph_type<detail::view_extent, typename detail::storage_traits<Storage>::view>;
     template <typename Operation>

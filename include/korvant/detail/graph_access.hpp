@@ -36,9 +36,7 @@ struct graph_access {
   // compiled once for every capacity of the graph.
   template <typename G>
   static constexpr auto view(const G& g) noexcept {
-    using store_type = std::remove_cvref_t<decltype(store(g))>;
-    using view_type = typename Graph::template basic_graph_type<
-        view_extent, typename storage_traits<typename store_type::storage_type>::view>;
+    using view_type = typename std::remove_cvref_t<decltype(store(g))>::view_type;
     return view_type(store(g));
   }
 
