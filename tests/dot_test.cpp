@@ -3,10 +3,14 @@
 // they are written), quotes escaped, and two-way links drawn once.
 #include <korvant/dot.hpp>
 #include <korvant/graph.hpp>
+#include <korvant/ranged.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -108,6 +112,71 @@ TEST(Dot, TwoWayLinksAsOneLine) {
                    "  \"3\" -> \"2\" [label=\"8\"];\n"
                    "  \"4\" -> \"4\" [label=\"1\"];\n"
                    "}\n");
+}
+
+// A picture many times the size of the batch that gathers it, with names
+// and labels of every length meeting its end, a name longer than the whole
+// batch (with a quote, and without), and the widest labels of checked and
+// plain weights: the same text as one put of each piece would give.
+template <typename Weight>
+void check_large_picture(Weight low, Weight high) {
+  using wide = korvant::graph<int, int, Weight, same>;
+  constexpr int count = 700;
+  typename wide::sparse_graph_type g{count, 2 * count};
+  const auto name = [](int v) {
+    if (v == 5) {
+      return std::string(20000, 'n');
+    }
+    if (v == 6) {
+      return std::string(17000, 'q') + "\"" + std::string(100, 'q');
+    }
+    return "stop " + std::string(static_cast<std::size_t>(v % 37), '.') + std::to_string(v);
+  };
+  const auto quoted = [](std::string text) {
+    for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) {
+      text.insert(at, "\\");
+    }
+    return "\"" + text + "\"";
+  };
+  std::string expected = "digraph \"large\" {\n"
+                         "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
+                         "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+  for (int v = 0; v < count; ++v) {
+    g.add_vertex(v);
+    expected += "  " + quoted(name(v)) + ";\n";
+  }
+  for (int v = 0; v < count; ++v) {
+    const Weight first = v % 2 == 0 ? low : high;
+    const Weight second = v % 3 == 0 ? Weight{0} : high;
+    g.add_edge({v, (v + 1) % count}, first);
+    g.add_edge({v, (v + 5) % count}, second);
+    const std::string from = "  " + quoted(name(v)) + " -> ";
+    const auto line = [&](int to, Weight weight) {
+      return from + quoted(name(to)) + " [label=\"" + std::to_string(+weight) + "\"];\n";
+    };
+    // Successors in slot order.
+    expected += (v + 1) % count < (v + 5) % count
+                    ? line((v + 1) % count, first) + line((v + 5) % count, second)
+                    : line((v + 5) % count, second) + line((v + 1) % count, first);
+  }
+  expected += "}\n";
+  const std::string drawn = written([&](korvant::file_type& out) {
+    korvant::write_dot(out, g, name, "large");
+    EXPECT_EQ(out.line(), 1 + 3 + 3 * count + 1);
+    EXPECT_EQ(out.col(), 1);
+  });
+  EXPECT_EQ(drawn.size(), expected.size());
+  EXPECT_TRUE(drawn == expected) << "the first difference at "
+                                 << std::mismatch(drawn.begin(), drawn.end(), expected.begin()).first -
+                                        drawn.begin();
+}
+
+TEST(Dot, LargePictureIsWrittenWhole) {
+  check_large_picture<std::int64_t>(std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::max());
+  check_large_picture<korvant::natural>(korvant::natural{0},
+                                        korvant::natural{std::numeric_limits<std::int32_t>::max()});
+  check_large_picture<signed char>(-128, 127);
 }
 
 } // namespace

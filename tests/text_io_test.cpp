@@ -61,9 +61,17 @@ TEST(TextOutput, CountsColumnsAndLines) {
     out.put_field("x", 3, false);
     out.put_field(std::string(600, 'y'), 700, false); // wider than a one-write field
     EXPECT_EQ(out.col(), 704);
+    // Line ends counted in blocks: more than one block holds, some on a
+    // block's edge, and the column after the last.
+    out.put_lines(std::string(300, '\n') + std::string(254, 'z') + "\n\nend");
+    EXPECT_EQ(out.line(), 404);
+    EXPECT_EQ(out.col(), 4);
+    out.put_lines("no line end");
+    EXPECT_EQ(out.col(), 15);
   });
-  EXPECT_EQ(text,
-            "abc  42\n" + std::string(100, '\n') + "x  " + std::string(600, 'y') + std::string(100, ' '));
+  EXPECT_EQ(text, "abc  42\n" + std::string(100, '\n') + "x  " + std::string(600, 'y') +
+                      std::string(100, ' ') + std::string(300, '\n') + std::string(254, 'z') +
+                      "\n\nendno line end");
 }
 
 TEST(TextOutput, RangeChecksOnWidthAndCount) {

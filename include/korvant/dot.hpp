@@ -19,29 +19,26 @@
 namespace korvant {
 namespace detail {
 
-// A weight as its label: a number, checked or plain.
+// A weight that is not an integer as the text of its label.
 template <typename Weight>
 bounded_text<40> weight_label(const Weight& weight) {
   bounded_text<40> text;
-  if constexpr (is_ranged<Weight>::value) {
-    text.append_number(weight.value());
-  } else if constexpr (std::is_integral_v<Weight>) {
-    text.append_number(+weight);
-  } else {
-    char digits[40];
-    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, weight);
-    text.append(failed == std::errc{} ? std::string_view{digits, static_cast<std::size_t>(end - digits)}
-                                      : "?");
-  }
+  char digits[40];
+  const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, weight);
+  text.append(failed == std::errc{} ? std::string_view{digits, static_cast<std::size_t>(end - digits)} : "?");
   return text;
 }
 
 // Text gathered for the file and handed to it a buffer at a time: one
 // system write for some thousands of characters, where a put of each piece
 // would be a write of its own. What is gathered is written by flush, and by
-// add when the buffer is full; a failed write raises the file's error.
+// add when the buffer is full; a failed write raises the file's error. A
+// picture adds a dozen pieces an edge, so adding one that fits is kept
+// small enough to be inlined where it is called.
 class text_batch {
 public:
+  static constexpr std::size_t room = 16384;
+
   explicit text_batch(file_type& file) noexcept : file_(file) {}
   text_batch(const text_batch&) = delete;
   text_batch& operator=(const text_batch&) = delete;
@@ -49,13 +46,10 @@ public:
   text_batch& operator=(text_batch&&) = delete;
   ~text_batch() = default;
 
-  void add(std::string_view text) {
-    if (text.size() > room - used_) {
-      flush();
-      if (text.size() > room) {
-        file_.put_lines(text, KORVANT_DETAIL_HERE);
-        return;
-      }
+  [[gnu::always_inline]] void add(std::string_view text) {
+    if (text.size() > room - used_) [[unlikely]] {
+      add_beyond(text);
+      return;
     }
     // Copied through a pointer of its own and counted once: stored one
     // character at a time, each store could be the count's, read again.
@@ -65,6 +59,16 @@ public:
     }
     used_ += text.size();
   }
+  // Room for size characters (at most room), written at the pointer given
+  // and then counted by commit of as many or fewer.
+  [[nodiscard]] char* reserve(std::size_t size) {
+    if (size > room - used_) [[unlikely]] {
+      flush();
+    }
+    return buffer_ + used_;
+  }
+  void commit(std::size_t size) noexcept { used_ += size; }
+
   void flush() {
     if (used_ != 0) {
       const std::string_view gathered{buffer_, used_};
@@ -74,14 +78,38 @@ public:
   }
 
 private:
-  static constexpr std::size_t room = 16384;
+  void add_beyond(std::string_view text) {
+    flush();
+    if (text.size() > room) {
+      file_.put_lines(text, KORVANT_DETAIL_HERE);
+      return;
+    }
+    add(text);
+  }
+
   file_type& file_;
   std::size_t used_ = 0;
   char buffer_[room]{};
 };
 
 // text as a DOT string: in quotes, with quotes and backslashes escaped.
+// Most names have neither: such a name is copied in whole as it is looked
+// at, and only one with either is put again, piece by piece.
 inline void put_quoted(text_batch& out, std::string_view text) {
+  if (text.size() + 2 <= text_batch::room) {
+    char* const to = out.reserve(text.size() + 2);
+    bool special = false;
+    to[0] = '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      to[1 + i] = text[i];
+      special = special || text[i] == '"' || text[i] == '\\';
+    }
+    if (!special) {
+      to[text.size() + 1] = '"';
+      out.commit(text.size() + 2);
+      return;
+    }
+  }
   out.add("\"");
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,6 +121,28 @@ inline void put_quoted(text_batch& out, std::string_view text) {
   }
   out.add(text.substr(from));
   out.add("\"");
+}
+
+// A weight as its label, a quoted number: integers, checked or plain, are
+// written straight into the batch; other numbers through their text.
+template <typename Weight>
+void put_weight_label(text_batch& out, const Weight& weight) {
+  if constexpr (is_ranged<Weight>::value || std::is_integral_v<Weight>) {
+    // A quote, the digits of any integer up to 64 bits with a sign, a quote.
+    constexpr std::size_t widest = 2 + 21;
+    char* const to = out.reserve(widest);
+    to[0] = '"';
+    std::to_chars_result written{};
+    if constexpr (is_ranged<Weight>::value) {
+      written = std::to_chars(to + 1, to + widest - 1, +weight.value());
+    } else {
+      written = std::to_chars(to + 1, to + widest - 1, +weight);
+    }
+    *written.ptr = '"';
+    out.commit(static_cast<std::size_t>(written.ptr + 1 - to));
+  } else {
+    put_quoted(out, weight_label(weight).view());
+  }
 }
 
 } // namespace detail
@@ -188,7 +238,7 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       out.add(" -> ");
       put_name(to);
       out.add(" [label=");
-      detail::put_quoted(out, detail::weight_label(access::weight(g, from, e)).view());
+      detail::put_weight_label(out, access::weight(g, from, e));
       if (one_line) {
         out.add(", dir=none");
       }

@@ -3,7 +3,7 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <algorithm> // std::copy, std::fill_n
+#include <algorithm> // std::copy, std::fill_n, std::min
 #include <array>
 #include <charconv> // std::to_chars
 #include <cstddef>  // std::size_t
@@ -103,13 +103,7 @@ public:
       col_ += static_cast<std::int64_t>(text.size());
       return;
     }
-    // Counted apart and added once: added to the member at each character,
-    // each store could change the text, read again after it.
-    std::int64_t ends = 0;
-    for (const char c : text.substr(0, last_end + 1)) {
-      ends += c == '\n' ? 1 : 0;
-    }
-    line_ += ends;
+    line_ += static_cast<std::int64_t>(line_ends(text.substr(0, last_end + 1)));
     col_ = static_cast<std::int64_t>(text.size() - last_end);
   }
 
@@ -188,6 +182,23 @@ private:
   [[noreturn]] void refuse(file_mode mode, source_place where) const {
     require_open(where);
     raise(mode_error(mode == file_mode::out_file ? "file open for reading" : "file open for writing", where));
+  }
+
+  // The line ends in text. Counted a block of at most 255 characters at a
+  // time into a one-byte sum, which the compiler keeps in vector lanes of
+  // bytes; a wider sum would widen every byte compared on the way to it,
+  // and the count would take longer than the write of the text.
+  static std::size_t line_ends(std::string_view text) noexcept {
+    std::size_t ends = 0;
+    for (std::size_t from = 0; from < text.size(); from += 255) {
+      const std::size_t block = std::min<std::size_t>(text.size() - from, 255);
+      unsigned char in_block = 0;
+      for (std::size_t i = 0; i < block; ++i) {
+        in_block = static_cast<unsigned char>(in_block + (text[from + i] == '\n' ? 1 : 0));
+      }
+      ends += in_block;
+    }
+    return ends;
   }
 
   // Partial writes, interrupted calls and a descriptor that cannot take more
