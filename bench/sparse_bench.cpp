@@ -498,17 +498,30 @@ void search_lemon(benchmark::State& state) {
 
 // A hub: one vertex with an edge to each of 32,768 others, added one at a
 // time in ascending or in descending order of target, as a sorted file or
-// its reverse gives them.
-template <bool Ascending>
+// its reverse gives them, or in a random order; and the random order loaded
+// at once by load_edges.
+enum class hub_order { ascending, descending, random, random_loaded };
+template <hub_order Order>
 void hub(benchmark::State& state) {
   constexpr int spokes = 1 << 15;
+  std::vector<numbered_network::arc_type> arcs;
+  for (int i = 1; i <= spokes; ++i) {
+    arcs.push_back({0, Order == hub_order::descending ? spokes + 1 - i : i, i});
+  }
+  if (Order == hub_order::random || Order == hub_order::random_loaded) {
+    std::shuffle(arcs.begin(), arcs.end(), std::mt19937{5});
+  }
   for (auto _ : state) {
     numbered_network::sparse_graph_type g{spokes + 1, spokes};
     for (int v = 0; v <= spokes; ++v) {
       g.add_vertex(v);
     }
-    for (int i = 1; i <= spokes; ++i) {
-      g.add_edge(0, Ascending ? i : spokes + 1 - i, i);
+    if (Order == hub_order::random_loaded) {
+      g.load_edges(arcs);
+    } else {
+      for (const auto& arc : arcs) {
+        g.add_edge(arc.from, arc.to, arc.weight);
+      }
     }
     benchmark::DoNotOptimize(g.num_edges());
   }
@@ -658,7 +671,10 @@ void register_all() {
     }
   }
   for (const entry& each :
-       {entry{"hub/ascending/15/korvant", hub<true>}, entry{"hub/descending/15/korvant", hub<false>},
+       {entry{"hub/ascending/15/korvant", hub<hub_order::ascending>},
+        entry{"hub/descending/15/korvant", hub<hub_order::descending>},
+        entry{"hub/random/15/korvant", hub<hub_order::random>},
+        entry{"hub/random/15/korvant_loaded", hub<hub_order::random_loaded>},
         entry{"picture/grid/18/korvant", picture}, entry{"picture/grid/18/one_write", picture_one_write}}) {
     benchmark::RegisterBenchmark(each.name, each.run)->Unit(benchmark::kMillisecond)->UseRealTime();
   }

@@ -72,14 +72,20 @@ def tables(rows):
     # korvant against itself: a hub filled in ascending and in descending
     # order, and a picture against one write of its text.
     pairs = [("hub", "ascending", "descending", "korvant", "korvant", "a hub of 32,768 edges, ascending / descending"),
+             ("hub", "random", "descending", "korvant", "korvant", "the same hub, random order / descending"),
+             ("hub", "random", "descending", "korvant_loaded", "korvant",
+              "the same hub, random order by one load_edges / descending one at a time"),
              ("picture", "grid", "grid", "korvant", "one_write", "write_dot of a 500 x 500 grid / one write of its text")]
     shown = False
     for op, kind_a, kind_b, who_a, who_b, what in pairs:
         keys = [k for k in rows if k[0] == op]
         if not keys:
             continue
-        a = rows[(op, kind_a, keys[0][2])][who_a]["time"]
-        b = rows[(op, kind_b, keys[0][2])][who_b]["time"]
+        first, second = rows.get((op, kind_a, keys[0][2]), {}), rows.get((op, kind_b, keys[0][2]), {})
+        if who_a not in first or who_b not in second:
+            continue  # results from before the row was measured
+        a = first[who_a]["time"]
+        b = second[who_b]["time"]
         if not shown:
             print()
             print("| korvant against itself | first (ms) | second (ms) | first / second |")

@@ -294,8 +294,9 @@ std::string drained(Queue& q) {
   return keys_text(keys);
 }
 
-// Compares everything the public operations show for every key and pair.
-template <typename Form, typename Instance, typename Graph>
+// Compares everything the public operations show for every key and pair;
+// Capacities lists the graph's capacity, for the key queue made as big.
+template <typename Form, typename Instance, typename Capacities = graph_capacities, typename Graph>
 void expect_same(const Graph& g, const graph_model& m, const std::string& where) {
   ASSERT_EQ(static_cast<std::size_t>(g.size()), m.vertices.size()) << where;
   ASSERT_EQ(g.num_vertices(), g.size()) << where;
@@ -342,30 +343,29 @@ void expect_same(const Graph& g, const graph_model& m, const std::string& where)
     }
     ASSERT_EQ(edges, expected) << where << ", edges out of " << from;
   }
-  Form::template queue<typename Instance::key_queue, graph_capacities>(
-      static_cast<int>(m.capacity), [&](auto& q) {
-        for (int from = 0; from < key_universe; ++from) {
-          const std::string shown = answer([&] {
-            vertex v{-1, -1};
-            g.retrieve(from, v);
-            return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
-          });
-          ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
-          const std::string listed = answer([&] {
-            g.get_adjacent_vertices(from, q);
-            return drained(q);
-          });
-          ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
-              << where << ", successors of " << from;
-          for (int to = 0; to < key_universe; ++to) {
-            ASSERT_EQ(answer([&] {
-                        return std::to_string(g.weight_of({from, to}));
-                      }),
-                      model_weight(m, from, to))
-                << where << ", edge " << from << " -> " << to;
-          }
-        }
+  Form::template queue<typename Instance::key_queue, Capacities>(static_cast<int>(m.capacity), [&](auto& q) {
+    for (int from = 0; from < key_universe; ++from) {
+      const std::string shown = answer([&] {
+        vertex v{-1, -1};
+        g.retrieve(from, v);
+        return std::to_string(v.payload) + (g.marked(from) ? "*" : "");
       });
+      ASSERT_EQ(shown, model_vertex(m, from)) << where << ", vertex " << from;
+      const std::string listed = answer([&] {
+        g.get_adjacent_vertices(from, q);
+        return drained(q);
+      });
+      ASSERT_EQ(listed, m.has(from) ? keys_text(m.successors(from)) : "MODEL.GRAPH.VERTEX_ERROR")
+          << where << ", successors of " << from;
+      for (int to = 0; to < key_universe; ++to) {
+        ASSERT_EQ(answer([&] {
+                    return std::to_string(g.weight_of({from, to}));
+                  }),
+                  model_weight(m, from, to))
+            << where << ", edge " << from << " -> " << to;
+      }
+    }
+  });
 }
 
 // One random operation on both; the graph must answer as the model does.
@@ -528,6 +528,83 @@ void random_runs_match_the_model(bool numbered) {
       }
     }
   }
+}
+
+// Loads of many arcs at once, in random order, into a graph of 320
+// vertices: a hub whose arcs reach a good part of the vertices, one with
+// more arcs than a few but fewer than that, and many with a few; first into
+// the graph without edges, then into the graph that has them, then a load
+// that repeats one of the hub's arcs and must change nothing.
+template <typename Form, typename Instance>
+void large_loads_match_the_model(bool numbered) {
+  constexpr int capacity = 320;
+  for (const std::uint32_t seed : {1U, 2U, 3U}) {
+    Form::template graph<Instance, forms::capacities<capacity>>(capacity, [&](auto& g) {
+      std::mt19937 random{seed};
+      graph_model m{capacity, {}, {}, {}, numbered};
+      std::vector<int> keys(capacity);
+      std::iota(keys.begin(), keys.end(), 0);
+      if (!numbered) {
+        std::shuffle(keys.begin(), keys.end(), random); // slots unlike keys
+      }
+      for (const int key : keys) {
+        g.add_vertex({key, key + 5000});
+        m.vertices.push_back({key, key + 5000});
+      }
+      const auto arcs_from = [&](int from, std::size_t count,
+                                 std::vector<typename Instance::arc_type>& arcs) {
+        std::vector<int> targets(capacity);
+        std::iota(targets.begin(), targets.end(), 0);
+        std::shuffle(targets.begin(), targets.end(), random);
+        for (const int to : targets) {
+          if (count == 0) {
+            break;
+          }
+          if (m.edges.count({from, to}) == 0 && std::none_of(arcs.begin(), arcs.end(), [&](const auto& a) {
+                return a.from == from && a.to == to;
+              })) {
+            arcs.push_back({from, to, static_cast<int>(random() % 1000)});
+            --count;
+          }
+        }
+      };
+      for (int load = 0; load < 2; ++load) {
+        std::vector<typename Instance::arc_type> arcs;
+        arcs_from(keys[7], 100, arcs); // at least an eighth of the slots: counted by target
+        arcs_from(keys[8], 36, arcs);  // more than 32, fewer than that: sorted by comparison
+        for (int i = 0; i < 60; ++i) {
+          arcs_from(static_cast<int>(random() % capacity), 1 + random() % 5, arcs);
+        }
+        std::shuffle(arcs.begin(), arcs.end(), random);
+        g.load_edges(arcs);
+        for (const auto& arc : arcs) {
+          m.edges[{arc.from, arc.to}] = arc.weight;
+        }
+        expect_same<Form, Instance, forms::capacities<capacity>>(
+            g, m, "seed " + std::to_string(seed) + ", load " + std::to_string(load));
+        if (testing::Test::HasFatalFailure()) {
+          return;
+        }
+      }
+      std::vector<typename Instance::arc_type> again;
+      arcs_from(keys[9], 50, again);
+      const auto repeated = m.edges.lower_bound({keys[7], 0});
+      again.push_back({repeated->first.first, repeated->first.second, 1});
+      std::shuffle(again.begin(), again.end(), random);
+      EXPECT_EQ(answer([&] {
+                  g.load_edges(again);
+                  return std::string{};
+                }),
+                "MODEL.GRAPH.EDGE_ERROR");
+      expect_same<Form, Instance, forms::capacities<capacity>>(
+          g, m, "seed " + std::to_string(seed) + ", a load refused");
+    });
+  }
+}
+
+TYPED_TEST(GraphModel, LargeLoadsMatchTheModel) {
+  large_loads_match_the_model<TypeParam, model_graph>(false);
+  large_loads_match_the_model<TypeParam, numbered_graph>(true);
 }
 
 TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {

@@ -266,33 +266,9 @@ private:
 
   // The staged arcs of the empty pool, [0, end), put in order of source slot
   // (first_ holding the counts and then each source's next place) and then of
-  // target within each source. A placed arc carries placed_bit in its
-  // target meanwhile; every cursor and slot lies below it.
-  static constexpr std::uint32_t placed_bit = 0x80000000U;
+  // target within each source.
   constexpr void sort_by_counting(std::uint32_t end, std::size_t count_of_slots) {
-    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
-      first_[slot] = 0;
-    }
-    for (std::uint32_t at = 0; at < end; ++at) {
-      ++first_[links_[at].next];
-    }
-    std::uint32_t start = 0;
-    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
-      const std::uint32_t runs = first_[slot];
-      first_[slot] = start;
-      start += runs;
-    }
-    // Each arc to its place: the next free place of its source's run. Every
-    // swap places one arc for good.
-    for (std::uint32_t at = 0; at < end; ++at) {
-      while ((links_[at].target & placed_bit) == 0) {
-        const std::uint32_t to = first_[links_[at].next]++;
-        if (to != at) {
-          swap_arcs(at, to);
-        }
-        links_[to].target |= placed_bit;
-      }
-    }
+    distribute(0, end, count_of_slots, first_, [](const link& arc) { return arc.next; });
     // first_ now holds where each run ends: back to empty lists, whatever
     // follows.
     for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
@@ -301,17 +277,62 @@ private:
     for (std::uint32_t run = 0; run < end;) {
       std::uint32_t after = run;
       while (after < end && links_[after].next == links_[run].next) {
-        links_[after].target &= ~placed_bit;
         ++after;
       }
-      sort_run(run, after);
+      sort_run(run, after, count_of_slots);
       run = after;
     }
   }
 
+  // Arcs [first, last) put in order of slot_of(arc), a slot below
+  // count_of_slots, by a counting sort in place: counts holds each slot's
+  // count and then its next place. A placed arc carries placed_bit in its
+  // target meanwhile; every cursor and slot lies below it. Every swap places
+  // one arc for good: O(arcs + slots) steps, no memory beside them.
+  static constexpr std::uint32_t placed_bit = 0x80000000U;
+  template <typename Array, typename SlotOf>
+  constexpr void distribute(std::uint32_t first, std::uint32_t last, std::size_t count_of_slots,
+                            Array& counts, SlotOf slot_of) {
+    const auto unplaced = [&slot_of](link arc) {
+      arc.target &= ~placed_bit;
+      return slot_of(arc);
+    };
+    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+      counts[slot] = 0;
+    }
+    for (std::uint32_t at = first; at < last; ++at) {
+      ++counts[slot_of(links_[at])];
+    }
+    std::uint32_t start = first;
+    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+      const std::uint32_t arcs = counts[slot];
+      counts[slot] = start;
+      start += arcs;
+    }
+    for (std::uint32_t at = first; at < last; ++at) {
+      while ((links_[at].target & placed_bit) == 0) {
+        const std::uint32_t to = counts[unplaced(links_[at])]++;
+        if (to != at) {
+          swap_arcs(at, to);
+        }
+        links_[to].target |= placed_bit;
+      }
+    }
+    for (std::uint32_t at = first; at < last; ++at) {
+      links_[at].target &= ~placed_bit;
+    }
+  }
+
   // Arcs [first, last) of one source, by target: insertion for the few a
-  // vertex mostly has, a heap sort for a hub's many.
-  constexpr void sort_run(std::uint32_t first, std::uint32_t last) {
+  // vertex mostly has; for a hub, whose arcs are a good part of the slots'
+  // number, a counting sort (its counts in last_, unused while the pool is
+  // staged: each list's last edge is set when it is published); a heap sort
+  // for those between.
+  constexpr void sort_run(std::uint32_t first, std::uint32_t last, std::size_t count_of_slots) {
+    if (last - first > 32 && (last - first) * std::size_t{8} >= count_of_slots) {
+      distribute(first, last, count_of_slots, last_, [](const link& arc) { return arc.target; });
+      return;
+    }
     if (last - first > 32) {
       heap_sort(first, last);
       return;
