@@ -132,11 +132,15 @@ void check_large_picture(Weight low, Weight high) {
     }
     return "stop " + std::string(static_cast<std::size_t>(v % 37), '.') + std::to_string(v);
   };
-  const auto quoted = [](std::string text) {
-    for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) {
-      text.insert(at, "\\");
+  const auto quoted = [](const std::string& text) {
+    std::string in_quotes = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') {
+        in_quotes += '\\';
+      }
+      in_quotes += c;
     }
-    return "\"" + text + "\"";
+    return in_quotes + '"';
   };
   std::string expected = "digraph \"large\" {\n"
                          "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
