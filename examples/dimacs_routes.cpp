@@ -1,7 +1,8 @@
 // A road grid of 102,400 junctions written as a DIMACS shortest-path file,
-// read back into a graph with its edges in lists, and routes between far
-// corners answered both by Dijkstra's method stopped at the target and by A*
-// with the grid distance as its estimate. The file goes to the path given
+// read back into a graph with its edges in lists, made to the size that the
+// file's problem line announces, and routes between far corners answered
+// both by Dijkstra's method stopped at the target and by A* with the grid
+// distance as its estimate. The file goes to the path given
 // as the first argument, or to the system's temporary directory.
 #include <korvant/algorithms.hpp>
 #include <korvant/dimacs.hpp>
@@ -67,14 +68,15 @@ void write_grid(const std::string& path) {
 
 void run(const std::string& path) {
   write_grid(path);
-  const int arcs = 2 * 2 * side * (side - 1);
-  roads::sparse_graph_type grid{junctions, arcs};
-  // Room for every arc: the file is loaded in one pass.
-  std::vector<roads::arc_type> room(static_cast<std::size_t>(arcs));
   korvant::file_type in;
   in.open(korvant::file_mode::in_file, path.c_str());
+  // The graph made to the size the problem line announces, then the rest of
+  // the file read into it, with room for every arc: loaded in one pass.
+  const korvant::dimacs_problem problem = korvant::read_dimacs_problem(in);
+  roads::sparse_graph_type grid{static_cast<int>(problem.vertices), static_cast<int>(problem.arcs)};
+  std::vector<roads::arc_type> room(static_cast<std::size_t>(problem.arcs));
   korvant::read_dimacs(
-      in, grid, [](int n) { return n; }, room);
+      in, problem, grid, [](int n) { return n; }, room);
   in.close();
   std::remove(path.c_str());
   korvant::put("JUNCTIONS:");

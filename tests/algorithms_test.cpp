@@ -524,7 +524,8 @@ TYPED_TEST(Search, NumberedKeysAnswerAsTheIndex) {
 struct failing_search {
   const char* what;
   std::function<void()> call;
-  const char* full_name; // nullptr: the caller's own exception, from visit
+  const char* full_name;   // nullptr: the caller's own exception, from visit
+  const char* reason = ""; // what the message ends with
 };
 
 TYPED_TEST(Search, FailuresChangeNothing) {
@@ -580,7 +581,7 @@ TYPED_TEST(Search, FailuresChangeNothing) {
   };
   const std::vector<failing_search> cases{
       {"breadth first, absent start", [&] { searches::breadth_first(g, 9, work, queue); },
-       "TEST.ROADS.VERTEX_ERROR"},
+       "TEST.ROADS.VERTEX_ERROR", " absent key 9"},
       {"depth first, absent start", [&] { searches::depth_first(g, 9, work, queue); },
        "TEST.ROADS.VERTEX_ERROR"},
       {"breadth first, small workspace", [&] { searches::breadth_first(g, 1, small, queue); },
@@ -594,7 +595,7 @@ TYPED_TEST(Search, FailuresChangeNothing) {
       {"shortest paths, absent start", [&] { searches::shortest_paths(g, 9, work); },
        "TEST.ROADS.VERTEX_ERROR"},
       {"shortest paths, negative weight", [&] { searches::shortest_paths(g, 3, work); },
-       "TEST.SEARCH.WEIGHT_ERROR"},
+       "TEST.SEARCH.WEIGHT_ERROR", " weight -1 of edge 3 -> 1"},
       {"shortest paths, small workspace", [&] { searches::shortest_paths(g, 1, small); },
        "TEST.SEARCH.CAPACITY_ERROR"},
       {"route, short route queue", [&] { (void)searches::route_to(g, work, 4, short_queue); },
@@ -613,6 +614,7 @@ TYPED_TEST(Search, FailuresChangeNothing) {
       ADD_FAILURE() << "nothing raised";
     } catch (const korvant::error& raised) {
       EXPECT_STREQ(raised.full_name(), c.full_name);
+      EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(c.reason));
     } catch (const std::runtime_error&) {
       EXPECT_EQ(c.full_name, nullptr);
     }

@@ -57,10 +57,11 @@ TEST(Error, MessagesStopAtTheirLimit) {
     EXPECT_EQ(raised.message().size(),
               std::min(place.size() + 1 + reason_length, korvant::error::max_message));
     EXPECT_THAT(std::string{raised.message()}, testing::StartsWith(place + " rrr"));
-    EXPECT_EQ(std::string_view{raised.what()}, raised.message()) << "what() is the message, ended there";
+    EXPECT_EQ(std::string_view{raised.what()}, "PROBE.FAILED : " + std::string{raised.message()})
+        << "what() is the full name and the whole message, ended there";
   }
   const korvant::constraint_error none{"", korvant::source_place{}};
-  EXPECT_STREQ(none.what(), ":0") << "a place with no file still reads as a place";
+  EXPECT_STREQ(none.what(), "CONSTRAINT_ERROR : :0") << "a place with no file still reads as a place";
 }
 
 // A check names the place of the conversion, whichever end is crossed.

@@ -4,9 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,11 +33,6 @@ int station_id(const station& s) {
 using lines = korvant::graph<station, int, double, station_id, korvant::instance{"TEST.LINES"}>;
 using edge = lines::edge_type;
 using key_queue = lines::key_queue::queue_type;
-
-std::string to_lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::vector<int> drain(key_queue& q) {
   std::vector<int> keys;
@@ -135,58 +127,60 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
     std::function<void(lines::graph_type&)> call;
     const char* full_name;
     const char* operation; // the one whose raise the message must name
+    const char* reason;    // what the message ends with: the key and the cause
   };
   const std::vector<misuse> cases{
       {"add_vertex, key present",
        [](auto& graph) {
          graph.add_vertex({2, "again"});
        },
-       "TEST.LINES.VERTEX_ERROR", "add_vertex"},
+       "TEST.LINES.VERTEX_ERROR", "add_vertex", "key 2 present already"},
       {"add_vertex, full",
        [](auto& graph) {
          graph.add_vertex({5, "five"});
        },
-       "TEST.LINES.OVERFLOW", "add_vertex"},
+       "TEST.LINES.OVERFLOW", "add_vertex", "no room for key 5: 4 vertices held"},
       {"add_edge, from absent",
        [](auto& graph) {
          graph.add_edge({0, 2}, 9.0);
        },
-       "TEST.LINES.VERTEX_ERROR", "add_edge"},
+       "TEST.LINES.VERTEX_ERROR", "add_edge", "absent key 0"},
       {"add_edge, to absent",
        [](auto& graph) {
-         graph.add_edge({1, 0}, 9.0);
+         graph.add_edge({1, 7}, 9.0);
        },
-       "TEST.LINES.VERTEX_ERROR", "add_edge"},
+       "TEST.LINES.VERTEX_ERROR", "add_edge", "absent key 7"},
       {"retrieve, absent",
        [](auto& graph) {
          station s{0, ""};
          graph.retrieve(0, s);
        },
-       "TEST.LINES.VERTEX_ERROR", "retrieve"},
+       "TEST.LINES.VERTEX_ERROR", "retrieve", "absent key 0"},
       {"weight_of, absent before undefined",
        [](auto& graph) {
          (void)graph.weight_of({0, 3});
        },
-       "TEST.LINES.VERTEX_ERROR", "weight_of"},
+       "TEST.LINES.VERTEX_ERROR", "weight_of", "absent key 0"},
       {"weight_of, undefined",
        [](auto& graph) {
          (void)graph.weight_of({2, 3});
        },
-       "TEST.LINES.EDGE_ERROR", "weight_of"},
+       "TEST.LINES.EDGE_ERROR", "weight_of", "no edge 2 -> 3"},
       {"weight_of, to itself",
        [](auto& graph) {
          (void)graph.weight_of({1, 1});
        },
-       "TEST.LINES.EDGE_ERROR", "weight_of"},
+       "TEST.LINES.EDGE_ERROR", "weight_of", "no edge 1 -> 1"},
       {"get_adjacent_vertices, absent",
        [](auto& graph) {
          key_queue q{4};
          graph.get_adjacent_vertices(0, q);
        },
-       "TEST.LINES.VERTEX_ERROR", "get_adjacent_vertices"},
+       "TEST.LINES.VERTEX_ERROR", "get_adjacent_vertices", "absent key 0"},
       {"mark_vertex, absent", [](auto& graph) { graph.mark_vertex(0); }, "TEST.LINES.VERTEX_ERROR",
-       "mark_vertex"},
-      {"marked, absent", [](auto& graph) { (void)graph.marked(0); }, "TEST.LINES.VERTEX_ERROR", "marked"},
+       "mark_vertex", "absent key 0"},
+      {"marked, absent", [](auto& graph) { (void)graph.marked(-9); }, "TEST.LINES.VERTEX_ERROR", "marked",
+       "absent key -9"},
   };
   for (const misuse& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,14 +195,49 @@ TEST_F(Graph, ErrorsLeaveTheGraphAsItWas) {
       const std::vector<named_place> places = places_in(raised.message());
       ASSERT_EQ(places.size(), 2U) << raised.message();
       EXPECT_EQ(places[0].unit, "graph.hpp");
-      const std::string short_name = std::string{c.full_name}.substr(sizeof "TEST.LINES." - 1);
-      EXPECT_THAT(source_line(places[0]),
-                  testing::HasSubstr("raise(" + to_lower(short_name) + "(KORVANT_DETAIL_HERE))"));
+      // The line raises there: the error itself, or a raise of its reason.
+      EXPECT_THAT(source_line(places[0]), testing::ContainsRegex("raise.*KORVANT_DETAIL_HERE"));
       EXPECT_EQ(enclosing_operation(places[0]), c.operation);
       EXPECT_THAT(source_line(places[1]), testing::HasSubstr(R"(instance{"TEST.LINES"})"));
+      EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(std::string{" "} + c.reason));
+      EXPECT_EQ(std::string{raised.what()}, std::string{c.full_name} + " : " + std::string{raised.message()});
     }
     EXPECT_EQ(snapshot::of(g), before);
   }
+}
+
+// A message names the key as its type allows: text in quotes, cut after 40
+// characters; a key of a type with no text form, not at all.
+struct place_name {
+  std::string text;
+  friend bool operator==(const place_name&, const place_name&) = default;
+};
+TEST(GraphStore, MessagesNameKeysOfEveryKind) {
+  using by_text = korvant::graph<std::string, std::string, double, [](const std::string& s) { return s; },
+                                 korvant::instance{"TEST.TEXT"}>;
+  by_text::graph_type named{2};
+  named.add_vertex("HBR");
+  const auto reason_of = [](const auto& call) {
+    try {
+      call();
+    } catch (const korvant::error& raised) {
+      return std::string{raised.message()};
+    }
+    return std::string{"nothing raised"};
+  };
+  EXPECT_THAT(reason_of([&] { named.add_vertex("HBR"); }),
+              testing::EndsWith(R"( key "HBR" present already)"));
+  EXPECT_THAT(reason_of([&] { named.add_edge("HBR", std::string(50, 'x'), 1.0); }),
+              testing::EndsWith(" absent key \"" + std::string(40, 'x') + "...\""));
+  EXPECT_THAT(reason_of([&] {
+                (void)named.weight_of({"HBR", "HBR"});
+              }),
+              testing::EndsWith(R"( no edge "HBR" -> "HBR")"));
+
+  using by_place = korvant::graph<place_name, place_name, double, [](const place_name& p) { return p; },
+                                  korvant::instance{"TEST.PLACES"}>;
+  by_place::graph_type places{2};
+  EXPECT_THAT(reason_of([&] { places.mark_vertex({"HBR"}); }), testing::EndsWith(" absent key"));
 }
 
 // Edge lists have room for a fixed number of edges. A new edge past it is an
@@ -231,10 +260,13 @@ void edge_room_is_bounded(G& g) {
     EXPECT_STREQ(raised.full_name(), "TEST.LINES.OVERFLOW");
     const std::vector<named_place> places = places_in(raised.message());
     ASSERT_EQ(places.size(), 2U) << raised.message();
-    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise(overflow("));
+    EXPECT_THAT(source_line(places[0]), testing::HasSubstr("raise_with<overflow>(KORVANT_DETAIL_HERE"));
     EXPECT_EQ(enclosing_operation(places[0]), "add_edge");
+    EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(" no room for edge 3 -> 1: 2 edges held"));
   }
-  EXPECT_FALSE(g.try_add_edge({1, 3}, 3.0));
+  EXPECT_EQ(g.try_add_edge({1, 3}, 3.0).status, korvant::add_edge_status::no_room);
+  EXPECT_EQ(g.try_add_edge({0, 3}, 3.0).status, korvant::add_edge_status::key_absent)
+      << "an absent key is named before the room";
   EXPECT_THROW(g.add_edge({0, 3}, 3.0), lines::vertex_error);
   EXPECT_EQ(snapshot::of(g), before);
   EXPECT_EQ(g.num_edges(), 2);

@@ -4,6 +4,7 @@
 #include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "forms.hpp"
@@ -361,7 +362,15 @@ void numbered_keys_find_exactly_their_vertices(const std::vector<Key>& absent) {
   // Added out of order, or again: refused, and the graph as it was.
   EXPECT_EQ(g.try_add_vertex(static_cast<Key>(first + 3)).status,
             korvant::add_vertex_status::key_out_of_order);
-  EXPECT_THROW(g.add_vertex(static_cast<Key>(first + 3)), typename graph::vertex_error);
+  try {
+    g.add_vertex(static_cast<Key>(first + 3));
+    ADD_FAILURE() << "added out of order";
+  } catch (const typename graph::vertex_error& raised) {
+    EXPECT_THAT(std::string{raised.message()},
+                testing::EndsWith(" key " + std::to_string(+static_cast<Key>(first + 3)) +
+                                  " out of order: the next key is " +
+                                  std::to_string(+static_cast<Key>(first + 2))));
+  }
   EXPECT_EQ(g.try_add_vertex(first).status, korvant::add_vertex_status::key_present);
   EXPECT_EQ(g.size(), 2);
   g.add_vertex(static_cast<Key>(first + 2));

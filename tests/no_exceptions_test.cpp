@@ -34,10 +34,12 @@ using network = korvant::graph<int, int, int, same, korvant::instance{"NE.NETWOR
 std::jmp_buf back;
 std::string raised_name;
 std::string raised_message;
+std::string raised_what;
 
 void catch_by_jump(const korvant::error& failure) {
   raised_name = failure.full_name();
   raised_message = std::string{failure.message()};
+  raised_what = failure.what();
   std::longjmp(back, 1);
 }
 
@@ -65,6 +67,7 @@ TYPED_TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
     std::function<void()> call;
     const char* full_name;
     const char* raise;
+    const char* reason = ""; // what the message ends with
   };
   const auto made_queue = forms::make<typename TypeParam::template queue_t<jobs, 1>>(1);
   const auto made_graph = forms::make<typename TypeParam::template graph_t<network, 2>>(2);
@@ -89,18 +92,19 @@ TYPED_TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
          q.enqueue(2);
        },
        "NE.JOBS.OVERFLOW", "raise(overflow(KORVANT_DETAIL_HERE))"},
-      {"add_vertex", [&] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise(overflow(KORVANT_DETAIL_HERE))"},
+      {"add_vertex", [&] { g.add_vertex(3); }, "NE.NETWORK.OVERFLOW", "raise_with<overflow>(",
+       " no room for key 3: 2 vertices held"},
       {"retrieve",
        [&] {
          int v = 0;
          g.retrieve(7, v);
        },
-       "NE.NETWORK.VERTEX_ERROR", "raise(vertex_error(KORVANT_DETAIL_HERE))"},
+       "NE.NETWORK.VERTEX_ERROR", "raise_with<vertex_error>(", " absent key 7"},
       {"weight_of",
        [&] {
          (void)g.weight_of({2, 1});
        },
-       "NE.NETWORK.EDGE_ERROR", "raise(edge_error(KORVANT_DETAIL_HERE))"},
+       "NE.NETWORK.EDGE_ERROR", "raise_with<edge_error>(", " no edge 2 -> 1"},
       {"enqueue", [&] { g.get_adjacent_vertices(1, keys); }, "NE.NETWORK.KEY_QUEUE.OVERFLOW",
        "raise(overflow(KORVANT_DETAIL_HERE))"},
   };
@@ -113,6 +117,8 @@ TYPED_TEST(WithoutExceptions, HandlerGetsTheNamesAndPlaces) {
     EXPECT_THAT(source_line(places[0]), testing::HasSubstr(c.raise));
     EXPECT_EQ(enclosing_operation(places[0]), c.operation);
     EXPECT_EQ(places.back().unit, "no_exceptions_test.cpp");
+    EXPECT_THAT(raised_message, testing::EndsWith(c.reason));
+    EXPECT_EQ(raised_what, std::string{raised_name}.append(" : ").append(raised_message));
   }
   ASSERT_TRUE(raises([] {
     const korvant::natural n = -1;
@@ -167,7 +173,8 @@ TYPED_TEST(WithoutExceptionsDeathTest, DefaultReportEndsTheRun) {
       testing::ExitedWithCode(1), queue_report);
   EXPECT_EXIT(
       { forms::make<graph_type>(1)->mark_vertex(5); }, testing::ExitedWithCode(1),
-      report(R"(NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+)"));
+      report(
+          R"(NE\.NETWORK\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at no_exceptions_test\.cpp:\d+ absent key 5)"));
   EXPECT_EXIT((void)korvant::positive{0}, testing::ExitedWithCode(1),
               report(R"(CONSTRAINT_ERROR : no_exceptions_test\.cpp:\d+ range check failed)"));
 #if !defined(_WIN32)
@@ -205,6 +212,7 @@ TYPED_TEST(WithoutExceptions, AskingInsteadOfRaising) {
   EXPECT_FALSE(g.try_add_vertex(3));
   EXPECT_TRUE(g.contains(2));
   EXPECT_FALSE(g.contains(3));
+  EXPECT_EQ(g.try_add_edge({1, 3}, 9).status, korvant::add_edge_status::key_absent);
   EXPECT_FALSE(g.try_add_edge({1, 3}, 9));
   EXPECT_TRUE(g.try_add_edge({1, 2}, 9));
   EXPECT_TRUE(g.edge_defined({1, 2}));

@@ -111,7 +111,8 @@ TEST(ErrorReport, EveryKindOfFailure) {
   };
   std::vector<failure> failures{
       {"named",
-       R"(\nraised PROBE\.ROUTES\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at report_probe\.cpp:\d+\n)"},
+       R"(\nraised PROBE\.ROUTES\.VERTEX_ERROR : graph\.hpp:\d+ instantiated at report_probe\.cpp:\d+)"
+       R"( absent key 1\n)"},
       {"queue",
        R"(\nraised PROBE\.ROUTES\.KEY_QUEUE\.UNDERFLOW : queue\.hpp:\d+ instantiated at graph\.hpp:\d+)"
        R"( instantiated at report_probe\.cpp:\d+\n)"},

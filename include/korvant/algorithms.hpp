@@ -14,6 +14,7 @@
 #include <korvant/detail/graph_access.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
+#include <korvant/detail/value_text.hpp>
 #include <korvant/error.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
@@ -107,7 +108,8 @@ struct search {
   // queue has less room than the graph has vertices, or a route queue less
   // room than the route; the message says both sizes.
   using capacity_error = instance_error<Site, "CAPACITY_ERROR", search>;
-  // shortest_paths met an edge of negative weight.
+  // shortest_paths met an edge of negative weight; the message names the
+  // weight and the edge by its two keys ("weight -3 of edge 1 -> 2").
   using weight_error = instance_error<Site, "WEIGHT_ERROR", search>;
   // topological_order met a cycle; the message names a key on it where keys
   // are integers or enumerations.
@@ -491,7 +493,7 @@ private:
         const std::size_t to = access::target(g, e);
         const weight_type& weight = access::weight(g, settled, e);
         if (weight < zero) {
-          raise(weight_error(KORVANT_DETAIL_HERE));
+          raise_negative(g, settled, to, weight, KORVANT_DETAIL_HERE);
         }
         std::uint32_t state = work.step_[to];
         if (state == settled_mark && !guided) {
@@ -678,9 +680,17 @@ private:
   static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
     const std::size_t slot = access::slot_of(g, key);
     if (slot == access::count(g)) {
-      raise(typename Graph::vertex_error(KORVANT_DETAIL_HERE));
+      detail::raise_with<typename Graph::vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::absent_key,
+                                                       key);
     }
     return slot;
+  }
+  // "weight -3 of edge 1 -> 2": the negative weight of an edge between two
+  // slots, written only when the message is made.
+  [[noreturn]] static constexpr void raise_negative(const auto& g, std::size_t from, std::size_t to,
+                                                    const weight_type& weight, source_place where) {
+    detail::raise_with<weight_error>(where, detail::reason_kind::negative_weight, weight,
+                                     access::key(g, from), access::key(g, to));
   }
 
   // The vertices on the route from start to target by the parents in the

@@ -12,18 +12,12 @@
 #include <utility> // std::exchange
 
 #include <korvant/detail/bounded_text.hpp>
+#include <korvant/detail/value_text.hpp>
 
-// Whether an operating system runs korvant. Without one (a compiler that
-// targets none, as arm-none-eabi does, or KORVANT_BARE_METAL defined), the
-// default report of an error needs nothing of the C library: it stops the
-// processor where the error is, and a firmware that wants the report on a
-// UART installs a handler that writes it there.
-#if defined(KORVANT_BARE_METAL) || !(defined(__unix__) || defined(__APPLE__) || defined(_WIN32))
-#define KORVANT_DETAIL_BARE_METAL 1
-#else
-#define KORVANT_DETAIL_BARE_METAL 0
-#endif
-
+// Without an operating system (KORVANT_DETAIL_BARE_METAL), the default
+// report of an error needs nothing of the C library: it stops the processor
+// where the error is, and a firmware that wants the report on a UART
+// installs a handler that writes it there.
 #if !KORVANT_DETAIL_BARE_METAL // hosted: the report when no handler is installed
 #include <cstdio>              // std::fflush: the program's own buffered output, before the report
 #include <cstdlib>             // std::_Exit, EXIT_FAILURE
@@ -254,14 +248,22 @@ inline constexpr auto context_of = [] {
 
 // The longest message an error carries; what is longer is cut.
 inline constexpr std::size_t max_message = 200;
+// The longest full name: an instance's name, a dot and the error's own name.
+inline constexpr std::size_t max_full_name = instance::max_name + 32;
+// The longest what(): a full name, " : " and a message.
+inline constexpr std::size_t max_what = max_full_name + 3 + max_message;
 
 // Built without exceptions, the message of the error last raised on this
 // thread, made here in place: an error then is a few words, and a reason is
-// written where the message will be, not on the stack of the raise.
+// written where the message will be, not on the stack of the raise. Its
+// what() is made in a second buffer, which is in an image only where
+// something asks for it.
 #if KORVANT_DETAIL_BARE_METAL
 inline constinit bounded_text<max_message> raised_text{bounded_text<max_message>::zeroed_tag{}};
+inline constinit bounded_text<max_what> what_text{bounded_text<max_what>::zeroed_tag{}};
 #else
 inline constinit thread_local bounded_text<max_message> raised_text{bounded_text<max_message>::zeroed_tag{}};
+inline constinit thread_local bounded_text<max_what> what_text{bounded_text<max_what>::zeroed_tag{}};
 #endif
 
 // The text to write a raise's reason into, emptied: the one message buffer
@@ -292,19 +294,39 @@ class error
 {
 public:
   static constexpr std::size_t max_message = detail::max_message;
+  // The longest what(): a full name, " : " and a message.
+  static constexpr std::size_t max_what = detail::max_what;
 
   [[nodiscard]] const char* full_name() const noexcept { return full_name_; }
   // Built without exceptions, the message lies in the thread's one message
   // buffer (see reason_text): good until the thread's next raise.
-  [[nodiscard]] std::string_view message() const noexcept { return text().view(); }
+  [[nodiscard]] std::string_view message() const noexcept {
+#if defined(__cpp_exceptions)
+    return what_.view().substr(message_at_);
+#else
+    return made().view();
+#endif
+  }
+  // The full name, and " : " and the message where there is one, as the
+  // error report gives them: what a handler of any std::exception logs.
+  // Built without exceptions, it lies in a second buffer of the thread's,
+  // good until the thread's next call.
   [[nodiscard]] const char* what() const noexcept
 #if defined(__cpp_exceptions)
-      override
-#endif
-  {
-    const detail::bounded_text<max_message>& made = text();
-    return made.empty() ? full_name_ : made.c_str();
+      override {
+    return what_.c_str();
   }
+#else
+  {
+    auto& text = detail::what_text;
+    text.clear();
+    text.append(full_name_);
+    if (!made().empty()) {
+      text.append(" : ").append(made().view());
+    }
+    return text.c_str();
+  }
+#endif
 
 protected:
   // context is the text after the place of the raise, " instantiated at ..."
@@ -315,8 +337,7 @@ protected:
     // Only the reason may live no longer than this call; it waits in the
     // message until the message is made around it.
 #if defined(__cpp_exceptions)
-    message_.append(reason);
-    format();
+    format(reason, nullptr);
 #else
     // A reason made by reason_text() is in the buffer already.
     reason_ = !reason.empty();
@@ -326,60 +347,89 @@ protected:
 #endif
   }
 
-private:
-  // The place, "unit.hpp:12", and the context before the reason.
-  void format() const noexcept {
-    if (context_ == nullptr) {
-      return; // formatted already
-    }
-    // The line is written by the same conversion that writes the context's
-    // lines at compile time, which also keeps a table-driven one out of small
-    // targets' code.
-    char line[10]{};
-    std::size_t digits = 0;
-    detail::put_number(line, digits, raised_at_.line);
+  // The same with a reason to be written from args, when the message is
+  // made: args must outlive the error's handling (a temporary made in the
+  // raise's own expression does).
+  error(const char* full_name, source_place raised_at, const char* context,
+        const detail::reason_args& args) noexcept
+      : full_name_(full_name), raised_at_(raised_at), context_(context) {
 #if defined(__cpp_exceptions)
-    // Made beside the reason and copied over it: made in place instead, the
-    // smaller code was inlined at every raise, and the program's run took
-    // some 1,300 instructions more, its loops laid out worse beside them.
-    detail::bounded_text<max_message> text;
-    text.append(detail::unit_name(raised_at_.file)).append(":").append({line, digits}).append(context_);
-    if (!message_.empty()) {
-      text.append(" ").append(message_.view());
-    }
-    message_ = text;
+    format({}, &args);
 #else
-    // Without exceptions an error is handed on by reference and never
-    // outlives its handler, so its message needs no room of its own, and is
-    // made in place around the reason: a raise and its handler then take
-    // little stack, which firmware counts.
-    if (!reason_) {
-      detail::raised_text.clear();
-    }
-    const std::string_view before_reason[] = {
-        detail::unit_name(raised_at_.file), ":", {line, digits}, context_, reason_ ? " " : ""};
-    detail::raised_text.prepend(before_reason);
-#endif
-    context_ = nullptr;
-  }
-  const detail::bounded_text<max_message>& text() const noexcept {
-    format();
-#if defined(__cpp_exceptions)
-    return message_;
-#else
-    return detail::raised_text;
+    reason_ = false;
+    args_ = &args;
 #endif
   }
 
+private:
+#if defined(__cpp_exceptions)
+  // The full name, " : ", and the message: the place, "unit.hpp:12", the
+  // context and the reason. Made beside the error and copied into it: made
+  // in place instead, the smaller code was inlined at every raise, and the
+  // program's run took some 1,300 instructions more, its loops laid out
+  // worse beside them.
+  void format(std::string_view reason, const detail::reason_args* args) noexcept {
+    char line[10]{};
+    std::size_t digits = 0;
+    detail::put_number(line, digits, raised_at_.line);
+    detail::bounded_text<max_message> text;
+    text.append(detail::unit_name(raised_at_.file)).append(":").append({line, digits}).append(context_);
+    if (!reason.empty()) {
+      text.append(" ").append(reason);
+    } else if (args != nullptr) {
+      text.append(" ");
+      detail::append_reason(text, *args);
+    }
+    what_.append(full_name_);
+    if (!text.empty()) {
+      what_.append(" : ");
+    }
+    message_at_ = what_.size();
+    what_.append(text.view());
+  }
+#else
+  // The message: the place, "unit.hpp:12", and the context before the
+  // reason. An error is handed on by reference and never outlives its
+  // handler, so its message needs no room of its own, and is made in place
+  // around the reason when first asked for: a raise and its handler then
+  // take little stack, which firmware counts.
+  const detail::bounded_text<max_message>& made() const noexcept {
+    if (context_ != nullptr) {
+      // The line is written by the same conversion that writes the
+      // context's lines at compile time, which also keeps a table-driven
+      // one out of small targets' code.
+      char line[10]{};
+      std::size_t digits = 0;
+      detail::put_number(line, digits, raised_at_.line);
+      if (!reason_) {
+        detail::raised_text.clear();
+      }
+      const std::string_view before_reason[] = {detail::unit_name(raised_at_.file),
+                                                ":",
+                                                {line, digits},
+                                                context_,
+                                                reason_ || args_ != nullptr ? " " : ""};
+      detail::raised_text.prepend(before_reason);
+      if (args_ != nullptr) {
+        detail::append_reason(detail::raised_text, *args_);
+      }
+      context_ = nullptr; // made: the context is part of it now
+    }
+    return detail::raised_text;
+  }
+#endif
+
   const char* full_name_;
   source_place raised_at_;
-  // Null-terminated, one word to store at each raise; null once the message
-  // is made (it is then part of it).
+  // Null-terminated, one word to store at each raise; without exceptions,
+  // null once the message is made (it is then part of it).
   mutable const char* context_;
 #if defined(__cpp_exceptions)
-  mutable detail::bounded_text<max_message> message_;
+  detail::bounded_text<max_what> what_;
+  std::size_t message_at_ = 0; // where in what_ the message starts
 #else
-  bool reason_; // whether the buffer holds a reason for this error
+  bool reason_;                               // whether the buffer holds a reason for this error
+  const detail::reason_args* args_ = nullptr; // or the reason to be written
 #endif
 };
 
@@ -396,6 +446,9 @@ template <instance Site, fixed_string Name, typename Unit = void>
 class instance_error : public error {
 public:
   static constexpr const auto& name = detail::full_name_of<Site, Name>;
+  // What its messages hold after the place of the raise: " instantiated at"
+  // and a place, for each place of the instance.
+  static constexpr const char* context = detail::context_of<Site>.text;
 
   explicit instance_error(source_place raised_at = source_place::current()) noexcept
       : error(name.text, raised_at, detail::context_of<Site>.text) {}
@@ -403,6 +456,10 @@ public:
   // reason follows the places in the message, after a blank.
   explicit instance_error(std::string_view reason, source_place raised_at = source_place::current()) noexcept
       : error(name.text, raised_at, detail::context_of<Site>.text, reason) {}
+  // The same, the reason written from args when the message is made.
+  explicit instance_error(const detail::reason_args& args,
+                          source_place raised_at = source_place::current()) noexcept
+      : error(name.text, raised_at, detail::context_of<Site>.text, args) {}
 };
 
 // A failed range or index check, or a value that is no valid value of its type.
@@ -449,7 +506,7 @@ inline constinit output_completer complete_standard_output = nullptr;
   if (complete_standard_output != nullptr) {
     complete_standard_output();
   }
-  bounded_text<instance::max_name + 32 + error::max_message> report;
+  bounded_text<max_full_name + error::max_message + 12> report;
   report.append("\nraised ").append(failure.full_name());
   if (!failure.message().empty()) {
     report.append(" : ").append(failure.message());
@@ -492,6 +549,36 @@ template <std::derived_from<error> Error>
 }
 
 namespace detail {
+
+// Raises Error (an instance_error) at where with the reason kind naming
+// values: without exceptions, each raise is a call with the reason's
+// values, to one function that makes the error.
+#if !defined(__cpp_exceptions)
+// Without exceptions an error reaches its handler as a korvant::error, whose
+// full name and context say which it is: every error raised with a reason
+// of its own kind is made and handed on here, once for the whole program.
+class reasoned_error : public error {
+public:
+  reasoned_error(const char* full_name, source_place raised_at, const char* context,
+                 const reason_args& args) noexcept
+      : error(full_name, raised_at, context, args) {}
+};
+[[noreturn]] [[gnu::noinline]] [[gnu::cold]] inline void handle_reasoned(const char* full_name,
+                                                                         source_place raised_at,
+                                                                         const char* context,
+                                                                         const reason_args& args) noexcept {
+  handle(reasoned_error(full_name, raised_at, context, args));
+}
+#endif
+
+template <typename Error, typename... Values>
+[[noreturn]] constexpr void raise_with(source_place where, reason_kind kind, const Values&... values) {
+#if defined(__cpp_exceptions)
+  throw Error(reason(kind, values...), where);
+#else
+  handle_reasoned(Error::name.text, where, Error::context, reason(kind, values...));
+#endif
+}
 
 // Storage whose size in bytes cannot even be counted: std::bad_array_new_length
 // as from new[], or in a build without exceptions a constraint_error here.

@@ -23,6 +23,7 @@
 #include <korvant/detail/key_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
+#include <korvant/detail/value_text.hpp>
 #include <korvant/error.hpp>
 #include <korvant/queue.hpp>
 #include <korvant/ranged.hpp>
@@ -189,6 +190,16 @@ struct add_vertex_result {
   friend constexpr bool operator==(add_vertex_result, add_vertex_result) noexcept = default;
 };
 
+// What try_add_edge did: defined the edge (or gave it the new weight), or
+// why not: a key absent (add_edge's vertex_error), or no room for a new
+// edge in edge lists (overflow). True only when defined.
+enum class add_edge_status : unsigned char { added, key_absent, no_room };
+struct add_edge_result {
+  add_edge_status status;
+  constexpr explicit operator bool() const noexcept { return status == add_edge_status::added; }
+  friend constexpr bool operator==(add_edge_result, add_edge_result) noexcept = default;
+};
+
 // linear_lookup, indexed_lookup<Hash> with a Hash that hashes Key, or
 // dense_lookup<First> over an integer Key.
 template <typename Lookup, typename Key>
@@ -236,12 +247,20 @@ struct graph {
   static constexpr instance key_queue_site = Site.nested("KEY_QUEUE");
   using key_queue = korvant::queue<Key, key_queue_site>;
 
-  // A key that should be present is absent, or a new vertex's key is present.
+  // Each error's message names the key (or the edge, by its keys) and the
+  // cause, where keys are numbers, enumerations or text.
+
+  // A key that should be present is absent ("absent key 42"), or a new
+  // vertex's key is present ("key 42 present already") or, with
+  // dense_lookup, not the next number ("key 45 out of order: the next key
+  // is 43").
   using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
-  // weight_of an edge that is not defined.
+  // weight_of an edge that is not defined ("no edge 1 -> 2").
   using edge_error = instance_error<Site, "EDGE_ERROR", graph>;
-  // add_vertex of a new key when every slot is in use; with sparse storage,
-  // also add_edge of a new edge when every edge's room is in use.
+  // add_vertex of a new key when every slot is in use ("no room for key 42:
+  // 25 vertices held"); with sparse storage, also add_edge of a new edge
+  // when every edge's room is in use ("no room for edge 1 -> 2: 16 edges
+  // held").
   using overflow = instance_error<Site, "OVERFLOW", graph>;
 
   // The graph with a capacity given at creation: the polymorphic class, with
@@ -338,10 +357,11 @@ struct graph {
         const computed_key key = key_of(vertex);
         const found at = find(key);
         if (at.present || !next_in_order(key)) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          raise_refused(key, at.present, KORVANT_DETAIL_HERE);
         }
         if (held() == max_vertices_.value) {
-          raise(overflow(KORVANT_DETAIL_HERE));
+          detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_key, key,
+                                       held());
         }
         store_vertex(vertex, key, at);
       }
@@ -364,10 +384,11 @@ struct graph {
         const found from = find(from_key);
         const found to = find(to_key);
         if (!from.present || !to.present) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? to_key : from_key);
         }
         if (!define_edge(from.slot, to.slot, weight)) {
-          raise(overflow(KORVANT_DETAIL_HERE));
+          detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, from_key,
+                                       to_key, edges_.size(held()));
         }
       }
     }
@@ -396,7 +417,8 @@ struct graph {
             (void)slot_of_arc_end(arc.from);
             (void)slot_of_arc_end(arc.to);
           }
-          raise(overflow(arcs_beyond_room(arcs.size()), KORVANT_DETAIL_HERE));
+          detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::arcs_beyond_room,
+                                       edges_.max_edges() - edges_.size(held()), arcs.size());
         }
         const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
           if constexpr (indexed) {
@@ -413,8 +435,7 @@ struct graph {
         });
         if (twice != edge_store::none) {
           const auto ends = edges_.staged(twice);
-          raise(edge_error(arc_named(ends.from, ends.to, "an edge already, or given twice"),
-                           KORVANT_DETAIL_HERE));
+          raise_given_twice(ends.from, ends.to, KORVANT_DETAIL_HERE);
         }
       } else {
         // As over edge lists: every key first, then every edge.
@@ -426,7 +447,7 @@ struct graph {
           const std::size_t from = find(arc.from).slot;
           const std::size_t to = find(arc.to).slot;
           if (edges_.find(from, to) != nullptr) {
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice"), KORVANT_DETAIL_HERE));
+            raise_given_twice(from, to, KORVANT_DETAIL_HERE);
           }
         }
         // Every arc is new to the graph; one met defined now was given twice,
@@ -444,7 +465,7 @@ struct graph {
           if (edges_.find(from, to) != nullptr) {
             undo();
             undo_on_throw.dismiss();
-            raise(edge_error(arc_named(from, to, "an edge already, or given twice"), KORVANT_DETAIL_HERE));
+            raise_given_twice(from, to, KORVANT_DETAIL_HERE);
           }
           (void)define_edge(from, to, arcs[done].weight);
         }
@@ -459,7 +480,7 @@ struct graph {
         view_type(*this).retrieve(key, vertex);
       } else {
         if (!try_retrieve(key, vertex)) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
         }
       }
     }
@@ -474,11 +495,13 @@ struct graph {
         const found from = find(edge.from);
         const found to = find(edge.to);
         if (!from.present || !to.present) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key,
+                                           from.present ? edge.to : edge.from);
         }
         const Weight* const weight = edges_.find(from.slot, to.slot);
         if (weight == nullptr) {
-          raise(edge_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from,
+                                         edge.to);
         }
         return *weight;
       }
@@ -497,7 +520,7 @@ struct graph {
       } else {
         const found from = find(key);
         if (!from.present) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
         }
         adj_keys.clear();
         for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
@@ -523,7 +546,7 @@ struct graph {
         view_type(*this).mark_vertex(key);
       } else {
         if (!try_mark_vertex(key)) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
         }
       }
     }
@@ -535,7 +558,7 @@ struct graph {
       } else {
         const found at = find(key);
         if (!at.present) {
-          raise(vertex_error(KORVANT_DETAIL_HERE));
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
         }
         return (states_[at.slot] & marked_bit) != 0;
       }
@@ -580,18 +603,22 @@ struct graph {
       }
     }
 
-    // add_edge, false and nothing set where it raises: a key absent, or no
-    // room for a new edge.
-    [[nodiscard]] constexpr bool try_add_edge(const edge_type& edge, const Weight& weight) {
+    // add_edge, and nothing set where it raises: the result is false then,
+    // with status key_absent or no_room for vertex_error or overflow.
+    [[nodiscard]] constexpr add_edge_result try_add_edge(const edge_type& edge, const Weight& weight) {
       return try_add_edge(edge.from, edge.to, weight);
     }
-    [[nodiscard]] constexpr bool try_add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
+    [[nodiscard]] constexpr add_edge_result try_add_edge(const Key& from_key, const Key& to_key,
+                                                         const Weight& weight) {
       if constexpr (!viewed) {
         return on_view([&](view_type& v) { return v.try_add_edge(from_key, to_key, weight); });
       } else {
         const found from = find(from_key);
         const found to = find(to_key);
-        return from.present && to.present && define_edge(from.slot, to.slot, weight);
+        if (!from.present || !to.present) {
+          return {add_edge_status::key_absent};
+        }
+        return {define_edge(from.slot, to.slot, weight) ? add_edge_status::added : add_edge_status::no_room};
       }
     }
 
@@ -709,7 +736,7 @@ struct graph {
     [[nodiscard]] constexpr detail::edge_walk<basic_graph_type> out_edges(const Key& key) const {
       const found from = find(key);
       if (!from.present) {
-        raise(vertex_error(KORVANT_DETAIL_HERE));
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
       return detail::edge_walk<basic_graph_type>{*this, from.slot};
     }
@@ -833,35 +860,29 @@ struct graph {
       return at.slot;
     }
     [[noreturn]] static constexpr void raise_absent_end(const Key& key) {
-      auto& reason = detail::reason_text();
-      reason.append("arc with absent key");
-      append_key(reason, key);
-      raise(vertex_error(reason.view(), KORVANT_DETAIL_HERE));
+      detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::arc_with_absent_key, key);
     }
-    // " 42" where keys are integers or enumerations, else nothing.
-    static constexpr void append_key(detail::bounded_text<error::max_message>& text, const Key& key) {
-      if constexpr (std::is_enum_v<Key>) {
-        text.append(" ").append_number(+static_cast<std::underlying_type_t<Key>>(key));
-      } else if constexpr (std::is_integral_v<Key> && !std::is_same_v<Key, bool>) {
-        text.append(" ").append_number(+key);
+
+    // The reasons the graph's errors give name keys where keys can be named
+    // (numbers, enumerations, text), and are written only when a message is
+    // made: a firmware whose handler reads no message carries no code or
+    // text to write one (detail::reason_args).
+    static constexpr detail::reason_kind absent_key = detail::reason_kind::absent_key;
+
+    // vertex_error for a new vertex's key: "key 42 present already", or
+    // "key 45 out of order: the next key is 43".
+    [[noreturn]] constexpr void raise_refused(const Key& key, bool present, source_place where) const {
+      if constexpr (dense) {
+        if (!present) {
+          detail::raise_with<vertex_error>(where, detail::reason_kind::key_out_of_order, key, key_at(held()));
+        }
       }
+      detail::raise_with<vertex_error>(where, detail::reason_kind::key_present, key);
     }
-    // "arc 3 -> 5: what", the arc between two slots in use.
-    [[nodiscard]] constexpr std::string_view arc_named(std::size_t from, std::size_t to,
-                                                       std::string_view what) const {
-      auto& text = detail::reason_text();
-      text.append("arc");
-      append_key(text, key_at(from));
-      text.append(" ->");
-      append_key(text, key_at(to));
-      text.append(": ").append(what);
-      return text.view();
-    }
-    [[nodiscard]] constexpr std::string_view arcs_beyond_room(std::size_t arcs) const {
-      auto& text = detail::reason_text();
-      text.append("room for ").append_number(edges_.max_edges() - edges_.size(held()));
-      text.append(" more edges, ").append_number(arcs).append(" arcs");
-      return text.view();
+    // "arc 3 -> 5: an edge already, or given twice", the arc between two slots in use.
+    [[noreturn]] constexpr void raise_given_twice(std::size_t from, std::size_t to,
+                                                  source_place where) const {
+      detail::raise_with<edge_error>(where, detail::reason_kind::arc_given_twice, key_at(from), key_at(to));
     }
 
     // With dense_lookup, the slot that key numbers (key - First), or SIZE_MAX

@@ -73,7 +73,7 @@ public:
   [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) {
     return store_.try_add_vertex(vertex);
   }
-  [[nodiscard]] bool try_add_edge(const edge_type& edge, const Weight& weight) {
+  [[nodiscard]] add_edge_result try_add_edge(const edge_type& edge, const Weight& weight) {
     return store_.try_add_edge(edge, weight);
   }
   void load_edges(std::span<const arc_type> arcs) requires std::is_nothrow_move_constructible_v<Weight> &&
@@ -82,7 +82,7 @@ public:
   }
   // The edge named by its two keys, which are not copied.
   void add_edge(const Key& from, const Key& to, const Weight& weight) { store_.add_edge(from, to, weight); }
-  [[nodiscard]] bool try_add_edge(const Key& from, const Key& to, const Weight& weight) {
+  [[nodiscard]] add_edge_result try_add_edge(const Key& from, const Key& to, const Weight& weight) {
     return store_.try_add_edge(from, to, weight);
   }
   [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
