@@ -1,7 +1,7 @@
 /* The memory of QEMU's mps2-an386 board (a Cortex-M4): code in the 4 MB at
-   0, data in the 4 MB at 0x20000000. The test firmware's image as firmware
-   lays one out: the vector table first, code and constants, the initial
-   values of data copied out at reset, zero-initialised data cleared. */
+   0, data in the 4 MB at 0x20000000. A program's image as firmware lays one
+   out: the vector table first, code and constants, the initial values of
+   data copied out at reset, zero-initialised data cleared. */
 ENTRY(reset_handler)
 
 MEMORY

@@ -1,6 +1,7 @@
-// The test firmware's start on a Cortex-M4: its vector table, the reset that
-// lays out memory and runs main, and the host's console and exit through
-// semihosting (QEMU's -semihosting), with nothing of a C library's start-up.
+// The start of a program on QEMU's mps2-an386 board (a Cortex-M4): its
+// vector table, the reset that lays out memory and runs main (whose return
+// is the exit status), and the host's console and exit through semihosting
+// (QEMU's -semihosting), with nothing of a C library's start-up.
 #include <cstdint>
 
 #include "board.hpp"
@@ -71,6 +72,9 @@ extern "C" [[noreturn]] void reset_handler() {
   }
   board::exit(main() == 0);
 }
+
+// A program that starts no timer needs no handler of its own.
+extern "C" [[gnu::weak]] void systick_handler() {}
 
 extern "C" [[noreturn]] void fault_handler() {
   board::write("FAILED: a fault\n");
