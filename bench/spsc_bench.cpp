@@ -68,8 +68,10 @@ struct alignas(64) korvant_queue {
 // The form with its storage inside the object, made on the heap as a
 // program would make one too big for its stack; its capacity is fixed at
 // compile time, so each capacity the benchmark runs is one instantiation.
-template <typename T, std::size_t Capacity>
-struct alignas(64) korvant_inline_queue {
+// Align is the holder's: a line of its own, or (plain_holder rows) only
+// what its pointer needs, as a program's local holds one.
+template <typename T, std::size_t Capacity, std::size_t Align = 64>
+struct alignas(Align) korvant_inline_queue {
   using queue = typename korvant::spsc_queue<T>::template inline_queue_type<Capacity>;
   std::unique_ptr<queue> q;
   explicit korvant_inline_queue(int /*capacity*/) : q(std::make_unique<queue>()) {}
@@ -92,6 +94,23 @@ struct alignas(64) boost_queue {
   std::size_t push_run(const T* items, std::size_t count) { return q->push(items, count); }
   std::size_t pop_run(T* into, std::size_t count) { return q->pop(into, count); }
 };
+// Boost's queue with its capacity fixed at compile time, its storage inside.
+template <typename T, std::size_t Capacity, std::size_t Align = 64>
+struct alignas(Align) boost_inline_queue {
+  using queue = boost::lockfree::spsc_queue<T, boost::lockfree::capacity<Capacity>>;
+  std::unique_ptr<queue> q;
+  explicit boost_inline_queue(int /*capacity*/) : q(std::make_unique<queue>()) {}
+  bool push(const T& v) { return q->push(v); }
+  bool pop(T& v) { return q->pop(v); }
+};
+// Holders with no line of their own: each is a local of the producer's
+// function that the consumer's lambda captures by reference, on whatever
+// line of the producer's stack it falls, as a program would hold a queue.
+template <typename T, std::size_t Capacity>
+using korvant_inline_plain = korvant_inline_queue<T, Capacity, alignof(void*)>;
+template <typename T, std::size_t Capacity>
+using boost_inline_plain = boost_inline_queue<T, Capacity, alignof(void*)>;
+
 template <typename T>
 struct alignas(64) rwq_queue {
   using queue = moodycamel::ReaderWriterQueue<T>;
@@ -203,13 +222,14 @@ void round_trip(benchmark::State& state) {
 
 const std::vector<std::vector<std::int64_t>> capacities{{64}, {8192}};
 
-// A benchmark of the inline form at the capacity the run asks for.
-template <template <typename> class Measure, typename T>
+// A benchmark of a form with its capacity inside at the capacity the run asks for.
+template <template <typename> class Measure, typename T,
+          template <typename, std::size_t> class Holder = korvant_inline_queue>
 void at_inline_capacity(benchmark::State& state) {
   if (state.range(0) == 64) {
-    Measure<korvant_inline_queue<T, 64>>::run(state);
+    Measure<Holder<T, 64>>::run(state);
   } else if (state.range(0) == 8192) {
-    Measure<korvant_inline_queue<T, 8192>>::run(state);
+    Measure<Holder<T, 8192>>::run(state);
   } else {
     state.SkipWithError("no inline form of this capacity");
   }
@@ -232,14 +252,19 @@ const bool registered =
         {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t>},
          {"korvant_inline", at_inline_capacity<throughput_of<std::uint32_t>::measure, std::uint32_t>},
          {"boost_spsc", throughput<boost_queue<std::uint32_t>, std::uint32_t>},
+         {"boost_inline",
+          at_inline_capacity<throughput_of<std::uint32_t>::measure, std::uint32_t, boost_inline_queue>},
          {"readerwriterqueue", throughput<rwq_queue<std::uint32_t>, std::uint32_t>}},
         capacities, true) &&
-    bench::side_by_side("handoff_64B",
-                        {{"korvant", throughput<korvant_queue<payload64>, payload64>},
-                         {"korvant_inline", at_inline_capacity<throughput_of<payload64>::measure, payload64>},
-                         {"boost_spsc", throughput<boost_queue<payload64>, payload64>},
-                         {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
-                        capacities, true) &&
+    bench::side_by_side(
+        "handoff_64B",
+        {{"korvant", throughput<korvant_queue<payload64>, payload64>},
+         {"korvant_inline", at_inline_capacity<throughput_of<payload64>::measure, payload64>},
+         {"boost_spsc", throughput<boost_queue<payload64>, payload64>},
+         {"boost_inline",
+          at_inline_capacity<throughput_of<payload64>::measure, payload64, boost_inline_queue>},
+         {"readerwriterqueue", throughput<rwq_queue<payload64>, payload64>}},
+        capacities, true) &&
     bench::side_by_side(
         "handoff_int_runs",
         {{"korvant", throughput<korvant_queue<std::uint32_t>, std::uint32_t, 32>},
@@ -251,6 +276,23 @@ const bool registered =
                          {"korvant_inline", at_inline_capacity<round_trip_of, std::uint64_t>},
                          {"boost_spsc", round_trip<boost_queue<std::uint64_t>>},
                          {"readerwriterqueue", round_trip<rwq_queue<std::uint64_t>>}},
-                        {{64}}, true);
+                        {{64}}, true) &&
+    // The holder a program would have: a local of the producer's, beside its
+    // other locals. A value that an operation put on the stack would share a
+    // line with what the consumer reads the queue's address from.
+    bench::side_by_side(
+        "handoff_int_plain_holder",
+        {{"korvant_inline",
+          at_inline_capacity<throughput_of<std::uint32_t>::measure, std::uint32_t, korvant_inline_plain>},
+         {"boost_inline",
+          at_inline_capacity<throughput_of<std::uint32_t>::measure, std::uint32_t, boost_inline_plain>}},
+        capacities, true) &&
+    bench::side_by_side(
+        "handoff_64B_plain_holder",
+        {{"korvant_inline",
+          at_inline_capacity<throughput_of<payload64>::measure, payload64, korvant_inline_plain>},
+         {"boost_inline",
+          at_inline_capacity<throughput_of<payload64>::measure, payload64, boost_inline_plain>}},
+        capacities, true);
 
 } // namespace

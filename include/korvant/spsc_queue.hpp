@@ -136,7 +136,7 @@ struct spsc_queue {
       const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
       if (tail == producer_.limit) {
         // Full by the last look at the consumer's index: look again.
-        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        producer_.limit = full_at(consumer_.head.load(std::memory_order_acquire));
         if (tail == producer_.limit) {
           detail::after_failed_look();
           return false;
@@ -197,7 +197,7 @@ struct spsc_queue {
       const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
       std::uint32_t room = distance(tail, producer_.limit);
       if (room < items.size()) {
-        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        producer_.limit = full_at(consumer_.head.load(std::memory_order_acquire));
         room = distance(tail, producer_.limit);
         if (room == 0 && !items.empty()) {
           detail::after_failed_look();
@@ -263,7 +263,7 @@ struct spsc_queue {
       const std::uint32_t tail = producer_.tail.load(std::memory_order_relaxed);
       std::uint32_t room = distance(tail, producer_.limit);
       if (room < count) {
-        producer_.limit = forward(consumer_.head.load(std::memory_order_acquire), max_size_.value);
+        producer_.limit = full_at(consumer_.head.load(std::memory_order_acquire));
         room = distance(tail, producer_.limit);
       }
       const std::uint32_t given = run_from(tail, room, count);
@@ -399,6 +399,17 @@ struct spsc_queue {
       const std::uint32_t to_end = ring() - slot;
       const auto step = static_cast<std::uint32_t>(steps);
       return step >= to_end ? step - to_end : slot + step;
+    }
+    // The producer's slot where the queue is full, the consumer being at
+    // head: max_size steps on. In one comparison with constants (head + max_size
+    // passes the ring's end exactly when head is past the gap), for the
+    // producer's loop around try_enqueue keeps its values in registers when
+    // it finds the queue full: a value put on the stack there shares its
+    // line with whatever the caller keeps beside it, which may be what the
+    // consumer reads the queue's address from.
+    [[nodiscard]] std::uint32_t full_at(std::uint32_t head) const noexcept {
+      return head >= gap ? head - static_cast<std::uint32_t>(gap)
+                         : head + static_cast<std::uint32_t>(max_size_.value);
     }
     // The slot after slot: one step never passes 2^32.
     [[nodiscard]] std::uint32_t next(std::uint32_t slot) const noexcept {
