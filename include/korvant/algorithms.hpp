@@ -107,13 +107,13 @@ struct search {
   // The graph holds more vertices than the workspace has room for, a result
   // queue has less room than the graph has vertices, or a route queue less
   // room than the route; the message says both sizes.
-  using capacity_error = instance_error<Site, "CAPACITY_ERROR", search>;
+  using capacity_error = instance_error<Site, "CAPACITY_ERROR", detail::search_unit>;
   // shortest_paths met an edge of negative weight; the message names the
   // weight and the edge by its two keys ("weight -3 of edge 1 -> 2").
-  using weight_error = instance_error<Site, "WEIGHT_ERROR", search>;
+  using weight_error = instance_error<Site, "WEIGHT_ERROR", detail::search_unit>;
   // topological_order met a cycle; the message names a key on it where keys
   // are integers or enumerations.
-  using cycle_error = instance_error<Site, "CYCLE_ERROR", search>;
+  using cycle_error = instance_error<Site, "CYCLE_ERROR", detail::search_unit>;
 
   // Working storage for searches of graphs of up to capacity vertices: the
   // order of visits and a state per slot for the search under way, and two

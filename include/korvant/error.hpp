@@ -1,4 +1,4 @@
-// korvant - named errors, source places and the identity of generic instances
+// korvant - named errors: thrown, or handed to a handler where there are no exceptions
 #pragma once
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
@@ -13,6 +13,7 @@
 
 #include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/value_text.hpp>
+#include <korvant/instance.hpp>
 
 // Without an operating system (KORVANT_DETAIL_BARE_METAL), the default
 // report of an error needs nothing of the C library: it stops the processor
@@ -26,138 +27,6 @@
 #endif
 
 namespace korvant {
-
-// A place in the source: the file the compiler was given and a line number.
-// current() takes the place of its caller, so a raise reports where it was
-// raised without anyone typing a line number.
-struct source_place {
-  const char* file = "";
-  std::uint_least32_t line = 0;
-
-  // The caller's file and line, as the compiler's builtins give them: the
-  // two constants alone, where std::source_location would keep a record of
-  // the function's name too, and make each place a read of that record.
-  static constexpr source_place current(const char* file = __builtin_FILE(),
-                                        std::uint_least32_t line = __builtin_LINE()) noexcept {
-    return {file, line};
-  }
-};
-
-// The place where it is written, its file named by its base name alone, as
-// the compiler gives it: korvant's own raises name their place so, and an
-// image keeps no build path of korvant's headers (a message names a unit by
-// its base name anyway). Compilers without __FILE_NAME__ give the path.
-#if defined(__FILE_NAME__)
-#define KORVANT_DETAIL_HERE (::korvant::source_place{__FILE_NAME__, __LINE__})
-#else
-#define KORVANT_DETAIL_HERE (::korvant::source_place::current())
-#endif
-
-namespace detail {
-
-constexpr std::string_view unit_name(std::string_view path) noexcept {
-  const auto slash = path.find_last_of("/\\");
-  // Not substr: its range check could throw, which small targets cannot afford.
-  return slash == std::string_view::npos ? path
-                                         : std::string_view{path.data() + slash + 1, path.size() - slash - 1};
-}
-
-// Not constexpr: reaching it while an instance is made at compile time is what
-// makes a name that does not fit a compile error rather than a cut name.
-inline void instance_name_longer_than_max_name() noexcept {}
-
-template <std::size_t N>
-constexpr void copy_name(char (&to)[N], std::string_view from) noexcept {
-  if (from.size() + 1 > N) {
-    instance_name_longer_than_max_name();
-  }
-  std::size_t i = 0;
-  for (; i < from.size() && i + 1 < N; ++i) {
-    to[i] = from[i];
-  }
-  to[i] = '\0';
-}
-
-template <std::size_t N>
-constexpr void copy_unit(char (&to)[N], std::string_view from) noexcept {
-  std::size_t i = 0;
-  for (; i < from.size() && i + 1 < N; ++i) {
-    to[i] = from[i];
-  }
-  to[i] = '\0';
-}
-
-} // namespace detail
-
-// The identity of one instance of a generic unit: its qualified name in
-// capitals and the places where it was instantiated, innermost first.
-// It is a template argument, so every instance gets error types of its own.
-// A name longer than max_name does not compile.
-struct instance {
-  static constexpr std::size_t max_name = 95;
-  static constexpr std::size_t max_unit = 39;
-  static constexpr std::size_t max_links = 4;
-
-  struct link {
-    char unit[max_unit + 1]{};
-    std::uint_least32_t line = 0;
-  };
-
-  char name[max_name + 1]{};
-  link links[max_links]{};
-  std::size_t link_count = 0;
-
-  // An instance made where this constructor is called: the caller's place is
-  // the first "instantiated at" link of every message the instance raises.
-  consteval explicit instance(std::string_view qualified_name, source_place where = source_place::current()) {
-    detail::copy_name(name, qualified_name);
-    add_link(where);
-  }
-
-  // An instance with a name and no place: the default of the generic units,
-  // for users who do not care where an error's instance was made.
-  static consteval instance anonymous(std::string_view qualified_name) {
-    instance result{qualified_name};
-    result.link_count = 0;
-    result.links[0] = link{};
-    return result;
-  }
-
-  // The instance that a generic unit makes inside this one: its name is this
-  // name, a dot and child_name; its places are where, then this one's places.
-  // Past max_links places the outermost are dropped: the innermost tell most.
-  constexpr instance nested(std::string_view child_name, source_place where = source_place::current()) const {
-    instance result = *this;
-    const std::string_view own{name};
-    char joined[max_name + 2]{};
-    std::size_t length = 0;
-    for (const char c : own) {
-      joined[length++] = c;
-    }
-    if (length > 0) {
-      joined[length++] = '.';
-    }
-    for (std::size_t i = 0; i < child_name.size() && length <= max_name; ++i) {
-      joined[length++] = child_name[i];
-    }
-    detail::copy_name(result.name, {joined, length});
-    for (std::size_t i = max_links - 1; i > 0; --i) {
-      result.links[i] = result.links[i - 1];
-    }
-    result.links[0] = link{};
-    result.add_link(where);
-    return result;
-  }
-
-private:
-  constexpr void add_link(source_place where) {
-    if (link_count < max_links) {
-      ++link_count;
-    }
-    detail::copy_unit(links[0].unit, detail::unit_name(where.file));
-    links[0].line = where.line;
-  }
-};
 
 // Constant text usable as a template argument: an error's own name.
 template <std::size_t N>
@@ -223,11 +92,12 @@ constexpr std::size_t write_full_name(char* to) noexcept {
 template <instance Site>
 constexpr std::size_t write_context(char* to) noexcept {
   std::size_t length = 0;
+  std::size_t at = 0;
   for (std::size_t i = 0; i < Site.link_count; ++i) {
     put_text(to, length, " instantiated at ");
-    put_text(to, length, Site.links[i].unit);
-    put_text(to, length, ":");
-    put_number(to, length, Site.links[i].line);
+    for (char c = Site.place_text(at++); c != '\n'; c = Site.place_text(at++)) {
+      put_text(to, length, {&c, 1});
+    }
   }
   return length;
 }
@@ -433,11 +303,15 @@ private:
 #endif
 };
 
-// The error Name of the instance Site of the generic unit Unit. Site and Unit
-// are part of the type, so the same-named errors of two instances are two
-// different types. A unit declares each of its errors in one line:
+// The error Name of the instance Site of a generic unit, which Unit tags.
+// Site and Unit are part of the type, so the same-named errors of two
+// instances are two different types (and so are those of two units made
+// with the same instance). A unit declares each of its errors in one line:
 //
-//   using overflow = instance_error<Site, "OVERFLOW", queue>;
+//   using overflow = instance_error<Site, "OVERFLOW", detail::queue_unit>;
+//
+// Unit is a tag rather than the unit's own class, whose type spells out
+// Site again: each error's symbols then spell the instance once.
 //
 // The place of the raise is taken where the error is made, which is the
 // raise itself: raise(overflow()). korvant's own raises pass that place as
@@ -549,6 +423,12 @@ template <std::derived_from<error> Error>
 }
 
 namespace detail {
+
+// The tags of korvant's generic units, for their errors' types.
+struct queue_unit;
+struct spsc_queue_unit;
+struct graph_unit;
+struct search_unit;
 
 // Raises Error (an instance_error) at where with the reason kind naming
 // values: without exceptions, each raise is a call with the reason's

@@ -254,14 +254,14 @@ struct graph {
   // vertex's key is present ("key 42 present already") or, with
   // dense_lookup, not the next number ("key 45 out of order: the next key
   // is 43").
-  using vertex_error = instance_error<Site, "VERTEX_ERROR", graph>;
+  using vertex_error = instance_error<Site, "VERTEX_ERROR", detail::graph_unit>;
   // weight_of an edge that is not defined ("no edge 1 -> 2").
-  using edge_error = instance_error<Site, "EDGE_ERROR", graph>;
+  using edge_error = instance_error<Site, "EDGE_ERROR", detail::graph_unit>;
   // add_vertex of a new key when every slot is in use ("no room for key 42:
   // 25 vertices held"); with sparse storage, also add_edge of a new edge
   // when every edge's room is in use ("no room for edge 1 -> 2: 16 edges
   // held").
-  using overflow = instance_error<Site, "OVERFLOW", graph>;
+  using overflow = instance_error<Site, "OVERFLOW", detail::graph_unit>;
 
   // The graph with a capacity given at creation: the polymorphic class, with
   // the graph's operations as its virtual operations (detail/resource_graph.hpp).

@@ -34,9 +34,9 @@ struct queue {
   using element_type = Element;
 
   // enqueue on a full queue.
-  using overflow = instance_error<Site, "OVERFLOW", queue>;
+  using overflow = instance_error<Site, "OVERFLOW", detail::queue_unit>;
   // dequeue on an empty queue.
-  using underflow = instance_error<Site, "UNDERFLOW", queue>;
+  using underflow = instance_error<Site, "UNDERFLOW", detail::queue_unit>;
 
   // The queue itself, for either extent: Extent items inside the object, or
   // (dynamic_extent) a capacity given at creation and slots from a memory

@@ -81,9 +81,9 @@ struct spsc_queue {
   using element_type = Element;
 
   // enqueue on a full queue.
-  using overflow = instance_error<Site, "OVERFLOW", spsc_queue>;
+  using overflow = instance_error<Site, "OVERFLOW", detail::spsc_queue_unit>;
   // dequeue on an empty queue.
-  using underflow = instance_error<Site, "UNDERFLOW", spsc_queue>;
+  using underflow = instance_error<Site, "UNDERFLOW", detail::spsc_queue_unit>;
 
   // The queue for either extent: Extent items inside the object, or
   // (dynamic_extent) a capacity given at creation and slots from a memory
