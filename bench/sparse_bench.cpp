@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <malloc.h> // malloc_usable_size
 #include <memory>
 #include <new>
@@ -271,13 +272,18 @@ struct boost_searches {
   std::vector<int> distances;
   std::vector<std::size_t> parents;
   explicit boost_searches(Graph& graph, int n) : g(graph), colours(n), distances(n), parents(n) {}
-  // Every edge with its weight: the out-edges of each vertex in turn.
+  // Every edge with its weight: the out-edges of each vertex in turn. The
+  // weight is a property, or (a graph whose edge is a plain bundled int)
+  // the edge's own bundle.
   long long walk() const {
     long long sum = 0;
-    const auto weights = boost::get(boost::edge_weight, g);
     for (const auto v : boost::make_iterator_range(boost::vertices(g))) {
       for (const auto e : boost::make_iterator_range(boost::out_edges(v, g))) {
-        sum += static_cast<long long>(boost::target(e, g)) + boost::get(weights, e);
+        if constexpr (std::is_same_v<typename Graph::edge_bundled, int>) {
+          sum += static_cast<long long>(boost::target(e, g)) + g[e];
+        } else {
+          sum += static_cast<long long>(boost::target(e, g)) + boost::get(boost::edge_weight, g, e);
+        }
       }
     }
     return sum;
@@ -371,21 +377,25 @@ void build_korvant(benchmark::State& state) {
 void build_boost_csr(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input& input) { return boost_csr(w, input); });
 }
+// Boost's CSR graph Csr, its vertices and edges numbered by Index, its
+// weights bundled. The input's own vectors are freed before the bytes are
+// counted.
+template <typename Csr, typename Index>
+std::unique_ptr<Csr> boost_csr_variant(const workload& w) {
+  std::vector<std::pair<Index, Index>> pairs;
+  std::vector<int> weights;
+  pairs.reserve(w.edges.size());
+  weights.reserve(w.edges.size());
+  for (const edge& e : w.edges) {
+    pairs.emplace_back(static_cast<Index>(e.from), static_cast<Index>(e.to));
+    weights.push_back(e.weight);
+  }
+  return std::make_unique<Csr>(boost::edges_are_sorted, pairs.begin(), pairs.end(), weights.begin(),
+                               static_cast<Index>(w.vertices));
+}
 template <typename Csr, typename Index>
 void build_boost_csr_variant(benchmark::State& state) {
-  run_build(state, [](const workload& w, const csr_input&) {
-    std::vector<std::pair<Index, Index>> pairs;
-    std::vector<int> weights;
-    pairs.reserve(w.edges.size());
-    weights.reserve(w.edges.size());
-    for (const edge& e : w.edges) {
-      pairs.emplace_back(static_cast<Index>(e.from), static_cast<Index>(e.to));
-      weights.push_back(e.weight);
-    }
-    // The input's own vectors are freed before the bytes are counted.
-    return std::make_unique<Csr>(boost::edges_are_sorted, pairs.begin(), pairs.end(), weights.begin(),
-                                 static_cast<Index>(w.vertices));
-  });
+  run_build(state, [](const workload& w, const csr_input&) { return boost_csr_variant<Csr, Index>(w); });
 }
 void build_boost_list(benchmark::State& state) {
   run_build(state, [](const workload& w, const csr_input&) { return boost_list(w); });
@@ -480,6 +490,15 @@ void search_boost_csr(benchmark::State& state) {
   boost_searches<csr_graph> kit(*made.g, w.vertices);
   run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
+// The edge walk over the CSR graph that a user of compressed rows would
+// pick for it: a plain int weight and 32-bit numbers.
+void walk_boost_csr_int32(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  const auto made = measured(bytes, [&] { return boost_csr_variant<csr_plain32_graph, std::uint32_t>(w); });
+  boost_searches<csr_plain32_graph> kit(*made, w.vertices);
+  run_search(state, kit, bytes, [](auto& k) { return k.walk(); });
+}
 template <task Task>
 void search_boost_list(benchmark::State& state) {
   const workload& w = workload_of(state);
@@ -528,7 +547,8 @@ void hub(benchmark::State& state) {
 }
 
 // The picture of a road grid of 500 x 500 junctions (998,000 arcs), written
-// to /dev/null, against one write of the same text.
+// to a file as a user writes one, against one write of the same text to
+// the same file.
 numbered_network::sparse_graph_type& picture_grid() {
   static const auto made = [] {
     constexpr int side = 500;
@@ -557,18 +577,30 @@ std::string_view junction_name(int junction) {
   const auto end = std::to_chars(text, text + sizeof text, junction).ptr;
   return {text, static_cast<std::size_t>(end - text)};
 }
+// The file the pictures go to, emptied before each write.
+const std::string& picture_path() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / "korvant_bench_picture.dot").string();
+  return path;
+}
+template <typename Write>
+void write_picture_file(benchmark::State& state, Write write) {
+  for (auto _ : state) {
+    korvant::file_type out;
+    out.open(korvant::file_mode::out_file, picture_path().c_str());
+    write(out);
+    out.close();
+  }
+  std::remove(picture_path().c_str());
+}
 void picture(benchmark::State& state) {
   auto& g = picture_grid();
-  korvant::file_type out;
-  out.open(korvant::file_mode::out_file, "/dev/null");
-  for (auto _ : state) {
-    korvant::write_dot(out, g, junction_name, "grid");
-  }
-  out.close();
+  write_picture_file(state,
+                     [&g](korvant::file_type& out) { korvant::write_dot(out, g, junction_name, "grid"); });
 }
 void picture_one_write(benchmark::State& state) {
   static const std::string text = [] {
-    const std::string path = "/tmp/korvant_bench_picture.dot";
+    const std::string& path = picture_path();
     {
       korvant::file_type out;
       out.open(korvant::file_mode::out_file, path.c_str());
@@ -582,15 +614,9 @@ void picture_one_write(benchmark::State& state) {
       all.push_back(static_cast<char>(c));
     }
     in.close();
-    std::remove(path.c_str());
     return all;
   }();
-  korvant::file_type out;
-  out.open(korvant::file_mode::out_file, "/dev/null");
-  for (auto _ : state) {
-    out.put_lines(text);
-  }
-  out.close();
+  write_picture_file(state, [](korvant::file_type& out) { out.put_lines(text); });
 }
 
 // Each operation and workload for korvant, then for each peer, back to back.
@@ -619,6 +645,7 @@ void register_all() {
   const entry walk[] = {{"korvant", search_korvant<task::walk>},
                         {"korvant_numbered", search_korvant<task::walk, numbered_network>},
                         {"boost_csr", search_boost_csr<task::walk>},
+                        {"boost_csr_int32", walk_boost_csr_int32},
                         {"boost_adjacency_list", search_boost_list<task::walk>},
                         {"lemon_static", search_lemon<task::walk, lemon_kind::static_digraph>},
                         {"lemon_list", search_lemon<task::walk, lemon_kind::list_digraph>}};

@@ -15,7 +15,9 @@ import math
 import statistics
 import sys
 
-PEERS = ["boost_csr", "boost_adjacency_list", "lemon_static", "lemon_list"]
+# The peers of every row; the walk also has Boost's CSR graph with a plain int
+# weight and 32-bit numbers (boost_csr_int32), whose bytes are in the last table.
+PEERS = ["boost_csr", "boost_csr_int32", "boost_adjacency_list", "lemon_static", "lemon_list"]
 NAMES = {"korvant": "korvant, edge lists", "korvant_matrix": "korvant, matrix", "boost_csr": "Boost CSR",
          "boost_adjacency_list": "Boost adjacency_list", "lemon_static": "LEMON StaticDigraph",
          "lemon_list": "LEMON ListDigraph"}
@@ -42,19 +44,19 @@ def amount(n):
 def ratio(seen, who):
     """who's time over the fastest peer's, run by run: the median and the spread."""
     ours = seen[who]["time"]
-    ratios = [ours[i] / min(seen[p]["time"][i] for p in PEERS) for i in range(len(ours))]
+    ratios = [ours[i] / min(seen[p]["time"][i] for p in PEERS if p in seen) for i in range(len(ours))]
     return f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
 
 
 def tables(rows):
     print("| operation | graph | vertices | korvant, hash index | korvant, numbered | Boost CSR"
-          " | Boost adjacency_list | LEMON StaticDigraph | LEMON ListDigraph"
+          " | Boost CSR, `int`, 32-bit | Boost adjacency_list | LEMON StaticDigraph | LEMON ListDigraph"
           " | hash index / fastest peer | numbered / fastest peer |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
         if op in ("scale", "bytes", "hub", "picture"):
             continue
-        cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})"
+        cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})" if w in seen else "–"
                  for w in ["korvant", "korvant_numbered"] + PEERS]
         print(f"| {op} | {kind} | 2^{bits} | " + " | ".join(cells) +
               f" | {ratio(seen, 'korvant')} | {ratio(seen, 'korvant_numbered')} |")
@@ -66,7 +68,7 @@ def tables(rows):
     for (op, kind, bits), seen in rows.items():
         if op != "build":
             continue
-        sizes = [seen[w]["bytes"] for w in ["korvant", "korvant_numbered"] + PEERS]
+        sizes = [seen[w]["bytes"] for w in ["korvant", "korvant_numbered"] + [p for p in PEERS if p != "boost_csr_int32"]]
         print(f"| | {kind} | 2^{bits} | " + " | ".join(f"{s / 1e6:.2f} MB" for s in sizes) +
               f" | {sizes[0] / min(sizes[2:]):.2f} | {sizes[1] / min(sizes[2:]):.2f} |")
     # korvant against itself: a hub filled in ascending and in descending
