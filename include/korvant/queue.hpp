@@ -208,11 +208,15 @@ struct queue {
 
     // Slots are counted from 0 here. The held items are the count_ slots from
     // front_ upward, wrapping at the capacity. Only the oldest item's slot and
-    // the count are kept: one index to move for each enqueue or dequeue.
+    // the count are kept: one index to move for each enqueue or dequeue. The
+    // two are not side by side: a dequeue writes both, and a compiler (g++ at
+    // -O2) made the two writes one of sixteen bytes, which the next enqueue's
+    // read of one could not take its value from at once (a queue moving one
+    // item in and one out took 4.7 ns an item where it takes 1).
     [[no_unique_address]] detail::capacity<Extent> max_size_;
     std::size_t count_ = 0;
-    std::size_t front_ = 0;
     detail::array_for<detail::slot<Element>, Extent> items_;
+    std::size_t front_ = 0;
   };
 
   // Capacity items inside the object.
