@@ -29,6 +29,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -657,7 +658,7 @@ void register_all() {
                            {"lemon_list", search_lemon<task::queries, lemon_kind::list_digraph>}};
   const struct {
     const char* operation;
-    const entry* entries;
+    std::span<const entry> entries;
   } operations[] = {
       {"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}, {"walk", walk}, {"queries", queries}};
   // Breadth first over random graphs of degree 8 at more sizes, for the plot
@@ -708,10 +709,10 @@ void register_all() {
   for (const auto& op : operations) {
     for (int kind = 0; kind < 2; ++kind) {
       for (const int bits : {16, 20}) {
-        for (int i = 0; i < contenders; ++i) {
-          const std::string name = std::string{op.operation} + "/" + kinds[kind] + "/" +
-                                   std::to_string(bits) + "/" + op.entries[i].name;
-          benchmark::RegisterBenchmark(name.c_str(), op.entries[i].run)
+        for (const entry& who : op.entries) {
+          const std::string name =
+              std::string{op.operation} + "/" + kinds[kind] + "/" + std::to_string(bits) + "/" + who.name;
+          benchmark::RegisterBenchmark(name.c_str(), who.run)
               ->Args({kind, bits})
               ->Unit(benchmark::kMillisecond)
               ->UseRealTime();
