@@ -60,7 +60,8 @@ TEST(DocsFigures, GraphStorage) {
   using roads =
       korvant::graph<junction, int, int, id_of, korvant::instance{"DOCS.ROADS"}, korvant::indexed_lookup<>>;
   const std::string lists = "400,000 road links and `int` weights takes " +
-                            megabytes(roads::sparse_graph_type::storage_bytes(100'000, 400'000)) + " in lists";
+                            megabytes(roads::sparse_graph_type::storage_bytes(100'000, 400'000)) +
+                            " in lists";
   EXPECT_NE(graph.find(lists), std::string::npos) << lists;
   if constexpr (sizeof(void*) == 8) {
     using numbers = korvant::graph<int, int, int, same, korvant::instance{"DOCS.NUMBERS"}>;
@@ -76,7 +77,8 @@ TEST(DocsFigures, ProgramOutput) {
   const std::string output{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
   const auto lines = static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
   const std::string readme = page("README.md");
-  const std::string figures = "the same " + std::to_string(lines) + " lines (" + with_commas(output.size()) + " bytes)";
+  const std::string figures =
+      "the same " + std::to_string(lines) + " lines (" + with_commas(output.size()) + " bytes)";
   EXPECT_NE(readme.find(figures), std::string::npos) << figures;
   const std::string crlf = "CR LF (" + with_commas(output.size() + lines) + " bytes)";
   EXPECT_NE(readme.find(crlf), std::string::npos) << crlf;
