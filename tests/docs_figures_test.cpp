@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath> // std::lround
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +32,9 @@ std::string page(const std::string& name) {
 // Bytes in megabytes as the pages write them: one decimal below 10 MB.
 std::string megabytes(std::size_t bytes) {
   const double mb = static_cast<double>(bytes) / 1e6;
-  const int tenths = static_cast<int>(mb * 10 + 0.5);
+  const long tenths = std::lround(mb * 10);
   return mb < 10 ? std::to_string(tenths / 10) + '.' + std::to_string(tenths % 10) + " MB"
-                 : std::to_string(static_cast<int>(mb + 0.5)) + " MB";
+                 : std::to_string(std::lround(mb)) + " MB";
 }
 
 // A number with thousands separated by commas, as the pages write them.
