@@ -106,9 +106,16 @@ public:
     const auto fresh = static_cast<std::uint32_t>(used_);
     weights_[fresh].store(weight);
     links_[fresh] = link{static_cast<std::uint32_t>(to), where.at};
+    const bool was_empty = first_[from] == none;
     (where.before == none ? first_[from] : links_[where.before].next) = fresh;
     if (where.at == none) {
-      last_[from] = fresh;
+      // Still one run of the pool where the list was one, ending just
+      // before the new edge (edges of one source added in order of target,
+      // none of another between), or where the new edge is the list's first.
+      const bool run_goes_on = !was_empty && (last_[from] & in_one_run) != 0 && last_of(from) + 1 == fresh;
+      last_[from] = fresh | (was_empty || run_goes_on ? in_one_run : 0);
+    } else {
+      last_[from] &= ~in_one_run;
     }
     ++used_;
     return true;
@@ -204,7 +211,7 @@ public:
       links_[after].next = none;
       if (base == 0 || first_[from] == none) {
         first_[from] = run;
-        last_[from] = after;
+        last_[from] = after | in_one_run;
       } else {
         merge(from, run);
       }
@@ -225,12 +232,18 @@ public:
     first_[slot] = none;
   }
 
-  // The walk over from's edges: first, then next until end.
+  // The walk over from's edges: first, then next until end. A list that
+  // is one run of the pool (a loaded graph's, until an edge goes between)
+  // is walked as an array, with no link read.
   [[nodiscard]] constexpr std::size_t first(std::size_t from, std::size_t /*count*/) const noexcept {
     return first_[from];
   }
-  [[nodiscard]] constexpr std::size_t next(std::size_t /*from*/, std::size_t cursor,
+  [[nodiscard]] constexpr std::size_t next(std::size_t from, std::size_t cursor,
                                            std::size_t /*count*/) const noexcept {
+    const std::uint32_t last = last_[from];
+    if ((last & in_one_run) != 0) {
+      return cursor == (last & ~in_one_run) ? none : cursor + 1;
+    }
     return links_[cursor].next;
   }
   [[nodiscard]] static constexpr std::size_t end(std::size_t /*count*/) noexcept { return none; }
@@ -244,6 +257,14 @@ public:
 private:
   using link = edge_link;
 
+  // Beside a list's last edge in last_: whether the list is one run of the
+  // pool, its first edge to its last in place order (every place below
+  // 0x80000000, so the bit is free).
+  static constexpr std::uint32_t in_one_run = 0x80000000U;
+  [[nodiscard]] constexpr std::uint32_t last_of(std::size_t from) const noexcept {
+    return last_[from] & ~in_one_run;
+  }
+
   // In from's list, the first edge whose target is not below to (or none),
   // and the edge before it (or none). Past the list's last target, found at
   // once: a list filled in ascending order is never walked.
@@ -253,8 +274,8 @@ private:
   };
   [[nodiscard]] constexpr place seek(std::size_t from, std::size_t to) const noexcept {
     std::uint32_t at = first_[from];
-    if (at != none && links_[last_[from]].target < to) {
-      return {last_[from], none};
+    if (at != none && links_[last_of(from)].target < to) {
+      return {last_of(from), none};
     }
     std::uint32_t before = none;
     while (at != none && links_[at].target < to) {
@@ -397,6 +418,7 @@ private:
       if (at == none) {
         last_[from] = run;
       }
+      last_[from] &= ~in_one_run;
       before = run;
       run = next_of_run;
     }
