@@ -31,6 +31,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -620,6 +621,130 @@ void picture_one_write(benchmark::State& state) {
   write_picture_file(state, [](korvant::file_type& out) { out.put_lines(text); });
 }
 
+// --- searches that cost what they reach ----------------------------------
+
+// Point-to-point queries between junctions four edges apart, in the 256 x
+// 256 grid of 2^16 junctions and in the same 256 x 256 junctions as the
+// middle of the 1024 x 1024 grid of 2^20: the same queries, which should
+// cost the same on both.
+std::vector<std::pair<int, int>> near_pairs(int bits) {
+  const int side = 1 << (bits / 2);
+  const int offset = (side - 256) / 2;
+  std::mt19937 random{5};
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < 64; ++i) {
+    const int row = offset + static_cast<int>(random() % 250);
+    const int column = offset + static_cast<int>(random() % 250);
+    pairs.emplace_back(row * side + column, (row + 2) * side + column + 2);
+  }
+  return pairs;
+}
+void near_korvant(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  const auto arcs = korvant_arcs<numbered_network>(w);
+  const korvant_graph<numbered_network> made(w, arcs);
+  korvant_searches<numbered_network::sparse_graph_type> kit(*made.g, w.vertices);
+  const auto pairs = near_pairs(static_cast<int>(state.range(1)));
+  run_search(state, kit, 0, [&](auto& k) { return k.queries(pairs); });
+}
+void near_boost_csr(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  const csr_input input(w);
+  const boost_csr made(w, input);
+  boost_searches<csr_graph> kit(*made.g, w.vertices);
+  const auto pairs = near_pairs(static_cast<int>(state.range(1)));
+  run_search(state, kit, 0, [&](auto& k) { return k.queries(pairs); });
+}
+
+// Dijkstra's method and A* between far junctions of the 2^20 grid, A*'s
+// estimate the grid distance at the least weight (1), a few instructions;
+// each reports how many vertices it settled (the marks it left).
+const std::pair<int, int> far_pairs[] = {
+    {0, (1 << 20) - 1}, {1023, (1 << 20) - 1024}, {300 * 1024 + 10, 700 * 1024 + 900}};
+template <bool Guided>
+void far_korvant(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  const auto arcs = korvant_arcs<numbered_network>(w);
+  const korvant_graph<numbered_network> made(w, arcs);
+  auto& g = *made.g;
+  korvant::search<numbered_network>::workspace_type work{w.vertices};
+  const auto run = [&] {
+    long long sum = 0;
+    for (const auto& [from, to] : far_pairs) {
+      const int to_row = to >> 10;
+      const int to_column = to & 1023;
+      const auto remaining = [to_row, to_column](int v) {
+        return std::abs((v >> 10) - to_row) + std::abs((v & 1023) - to_column);
+      };
+      if constexpr (Guided) {
+        sum += korvant::search<numbered_network>::shortest_path(g, from, to, work, remaining).value_or(-1);
+      } else {
+        sum += korvant::search<numbered_network>::shortest_path(g, from, to, work).value_or(-1);
+      }
+    }
+    return sum;
+  };
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run());
+  }
+  // The last query's settled vertices: its marks.
+  int settled = 0;
+  for (int v = 0; v < w.vertices; ++v) {
+    settled += g.marked(v) ? 1 : 0;
+  }
+  state.counters["settled"] = settled;
+}
+
+// Connected components of a graph of 2^19 two-vertex components (each pair
+// linked both ways), found by a loop of breadth-first searches from each
+// vertex not yet seen, over the graph as const (no marks) or not (each
+// search leaving its marks), against one walk of every edge.
+workload pair_graph() {
+  workload w{1 << 20, {}};
+  for (int v = 0; v < w.vertices; ++v) {
+    w.edges.push_back({v, v ^ 1, 1});
+  }
+  return w;
+}
+const workload& pairs_workload() {
+  static const workload made = pair_graph();
+  return made;
+}
+template <int How>
+void components(benchmark::State& state) {
+  const workload& w = pairs_workload();
+  const auto arcs = korvant_arcs<numbered_network>(w);
+  const korvant_graph<numbered_network> made(w, arcs);
+  auto& g = *made.g;
+  korvant::search<numbered_network>::workspace_type work{w.vertices};
+  std::vector<int> component(static_cast<std::size_t>(w.vertices));
+  const auto find = [&](auto& graph) {
+    std::fill(component.begin(), component.end(), -1);
+    int found = 0;
+    for (int v = 0; v < w.vertices; ++v) {
+      if (component[static_cast<std::size_t>(v)] < 0) {
+        (void)korvant::search<numbered_network>::breadth_first(
+            graph, v, work, [&](int key) { component[static_cast<std::size_t>(key)] = found; });
+        ++found;
+      }
+    }
+    return found;
+  };
+  for (auto _ : state) {
+    if constexpr (How == 0) {
+      benchmark::DoNotOptimize(find(std::as_const(g)));
+    } else if constexpr (How == 1) {
+      benchmark::DoNotOptimize(find(g));
+    } else {
+      long long sum = 0;
+      for (const auto& [from, to, weight] : g.edges()) {
+        sum += to + weight;
+      }
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+}
+
 // Each operation and workload for korvant, then for each peer, back to back.
 void register_all() {
   struct entry {
@@ -703,8 +828,18 @@ void register_all() {
         entry{"hub/descending/15/korvant", hub<hub_order::descending>},
         entry{"hub/random/15/korvant", hub<hub_order::random>},
         entry{"hub/random/15/korvant_loaded", hub<hub_order::random_loaded>},
-        entry{"picture/grid/18/korvant", picture}, entry{"picture/grid/18/one_write", picture_one_write}}) {
+        entry{"picture/grid/18/korvant", picture}, entry{"picture/grid/18/one_write", picture_one_write},
+        entry{"components/pairs/20/korvant_const", components<0>},
+        entry{"components/pairs/20/korvant_marked", components<1>},
+        entry{"components/pairs/20/walk", components<2>}}) {
     benchmark::RegisterBenchmark(each.name, each.run)->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  for (const auto& [name, run, bits] : {std::tuple{"near/grid/16/korvant_numbered", near_korvant, 16},
+                                        std::tuple{"near/grid/20/korvant_numbered", near_korvant, 20},
+                                        std::tuple{"near/grid/20/boost_csr", near_boost_csr, 20},
+                                        std::tuple{"far/grid/20/korvant_dijkstra", far_korvant<false>, 20},
+                                        std::tuple{"far/grid/20/korvant_astar", far_korvant<true>, 20}}) {
+    benchmark::RegisterBenchmark(name, run)->Args({0, bits})->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   for (const auto& op : operations) {
     for (int kind = 0; kind < 2; ++kind) {

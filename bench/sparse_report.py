@@ -30,10 +30,12 @@ def load(paths):
     for path in paths:
         for b in json.load(open(path))["benchmarks"]:
             op, kind, bits, who = b["name"].split("/")[:4]
-            cell = rows.setdefault((op, kind, int(bits)), {}).setdefault(who, {"time": [], "allocs": 0, "bytes": 0})
+            cell = rows.setdefault((op, kind, int(bits)), {}).setdefault(
+                who, {"time": [], "allocs": 0, "bytes": 0, "settled": 0})
             cell["time"].append(b["real_time"])
             cell["allocs"] = b.get("allocs", 0)
             cell["bytes"] = b.get("bytes", 0)
+            cell["settled"] = b.get("settled", 0)
     return rows
 
 
@@ -54,7 +56,7 @@ def tables(rows):
           " | hash index / fastest peer | numbered / fastest peer |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
-        if op in ("scale", "bytes", "hub", "picture"):
+        if op in ("scale", "bytes", "hub", "picture", "near", "far", "components"):
             continue
         cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})" if w in seen else "–"
                  for w in ["korvant", "korvant_numbered"] + PEERS]
@@ -96,6 +98,33 @@ def tables(rows):
         ratios = [a[i] / b[i] for i in range(len(a))]
         print(f"| {what} | {statistics.median(a):.2f} | {statistics.median(b):.2f} | "
               f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f}) |")
+    # Searches that cost what they reach: the same near queries at 2^16 and
+    # at 2^20 and beside Boost's Dijkstra stopped at the target, A* beside
+    # Dijkstra's method between far junctions, components found by a loop of
+    # searches beside one walk of every edge.
+    def cell(op, kind, bits, who):
+        return rows.get((op, kind, bits), {}).get(who)
+    reach = [("near queries, 2^20 / 2^16", ("near", "grid", 20, "korvant_numbered"), ("near", "grid", 16, "korvant_numbered")),
+             ("near queries at 2^20, korvant / Boost's Dijkstra stopped at the target",
+              ("near", "grid", 20, "korvant_numbered"), ("near", "grid", 20, "boost_csr")),
+             ("far queries at 2^20, A* / Dijkstra's method", ("far", "grid", 20, "korvant_astar"),
+              ("far", "grid", 20, "korvant_dijkstra")),
+             ("components of 2^19 pairs, const graph / one edges() walk", ("components", "pairs", 20, "korvant_const"),
+              ("components", "pairs", 20, "walk")),
+             ("components of 2^19 pairs, marks left / one edges() walk", ("components", "pairs", 20, "korvant_marked"),
+              ("components", "pairs", 20, "walk"))]
+    if all(cell(*a) and cell(*b) for _, a, b in reach):
+        print()
+        print("| searches that cost what they reach | first (ms) | second (ms) | first / second |")
+        print("|---|---:|---:|---:|")
+        for what, a, b in reach:
+            ta, tb = cell(*a)["time"], cell(*b)["time"]
+            ratios = [ta[i] / tb[i] for i in range(len(ta))]
+            print(f"| {what} | {statistics.median(ta):.3f} | {statistics.median(tb):.3f} | "
+                  f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f}) |")
+        print()
+        print(f"Vertices settled by the last far query: A* {cell('far', 'grid', 20, 'korvant_astar')['settled']:,}, "
+              f"Dijkstra's method {cell('far', 'grid', 20, 'korvant_dijkstra')['settled']:,}.")
     # Boost's CSR graph as small as it is made: the table above has it with a
     # weight property, whose record is padded to 8 bytes an edge.
     variants = [(key, seen) for key, seen in rows.items() if key[0] == "bytes"]

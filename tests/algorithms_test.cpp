@@ -15,6 +15,7 @@
 
 #include "forms.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility> // std::as_const
@@ -405,6 +407,112 @@ TYPED_TEST(Search, ConstGraphsGiveTheSameAnswersAndKeepTheirMarks) {
       const std::vector<std::string> over_const = answers(std::as_const(g.ours));
       EXPECT_EQ(marks(), marked_before);
       EXPECT_EQ(answers(g.ours), over_const);
+    }
+  }
+}
+
+// Every result that a key queue takes also goes to a visit, an output
+// iterator or a span, the same keys in the same order; a span with too
+// little room is a capacity error that changes nothing; parent_of is the
+// vertex before the last on a route.
+TYPED_TEST(Search, ResultsGoWhereTheCallerWants) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_out = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& out = *made_out;
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 400; seed < 404; ++seed) {
+      std::mt19937 random{seed};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, seed % 2 == 0};
+      SCOPED_TRACE(testing::Message() << shape.vertices << " vertices, seed " << seed);
+      const int from = postcode(random() % shape.vertices);
+      const int to = postcode(random() % shape.vertices);
+      // Each search into the queue, then into each other form: the same keys.
+      const auto same_keys = [&](const char* what, const auto& into_queue, const auto& into_other) {
+        SCOPED_TRACE(what);
+        into_queue(out);
+        const std::vector<int> expected = drain(out);
+        std::vector<int> visited;
+        EXPECT_EQ(into_other([&visited](int key) { visited.push_back(key); }), expected.size());
+        EXPECT_EQ(visited, expected);
+        std::vector<int> written;
+        EXPECT_EQ(into_other(std::back_inserter(written)), expected.size());
+        EXPECT_EQ(written, expected);
+        std::vector<int> room(shape.vertices + 1, -1);
+        EXPECT_EQ(into_other(std::span<int>{room}), expected.size());
+        room.resize(expected.size());
+        EXPECT_EQ(room, expected);
+      };
+      same_keys(
+          "breadth first", [&](auto& q) { searches::breadth_first(g.ours, from, work, q); },
+          [&](auto&& o) { return searches::breadth_first(g.ours, from, work, o); });
+      same_keys(
+          "depth first", [&](auto& q) { searches::depth_first(g.ours, from, work, q); },
+          [&](auto&& o) { return searches::depth_first(g.ours, from, work, o); });
+      same_keys(
+          "find_path", [&](auto& q) { (void)searches::find_path(g.ours, from, to, work, q); },
+          [&](auto&& o) { return searches::find_path(g.ours, from, to, work, o); });
+      searches::shortest_paths(g.ours, from, work);
+      same_keys(
+          "route_to", [&](auto& q) { (void)searches::route_to(g.ours, work, to, q); },
+          [&](auto&& o) { return searches::route_to(g.ours, work, to, o); });
+      (void)searches::route_to(g.ours, work, to, out);
+      const std::vector<int> route = drain(out);
+      const std::optional<int> parent = searches::parent_of(g.ours, work, to);
+      EXPECT_EQ(parent, route.size() >= 2 ? std::optional<int>{route[route.size() - 2]} : std::nullopt);
+      if (seed % 2 == 0) {
+        same_keys(
+            "topological order", [&](auto& q) { searches::topological_order(g.ours, work, q); },
+            [&](auto&& o) { return searches::topological_order(g.ours, work, o); });
+      }
+      // Too short a span for a traversal: the graph's size, before anything changes.
+      if (shape.vertices > 1) {
+        g.ours.clear_all_marks();
+        std::vector<int> short_room(shape.vertices - 1, -1);
+        EXPECT_THROW((void)searches::breadth_first(g.ours, from, work, std::span<int>{short_room}),
+                     searches::capacity_error);
+        EXPECT_EQ(short_room, std::vector<int>(shape.vertices - 1, -1));
+        EXPECT_FALSE(g.ours.marked(from));
+      }
+    }
+  }
+}
+
+// A visit that returns false stops the search there: what it visited is
+// what a whole search visits first, and exactly that is marked.
+TYPED_TEST(Search, AVisitCanStopTheSearch) {
+  using forms_kit = kit<TypeParam>;
+  const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);
+  const auto made_out = forms::make<typename forms_kit::queue_type>(capacity);
+  auto& work = *made_work;
+  auto& out = *made_out;
+  std::mt19937 random{77};
+  twin<TypeParam> g{random, 64, 20, false};
+  for (const bool depth_first : {false, true}) {
+    SCOPED_TRACE(depth_first ? "depth first" : "breadth first");
+    const auto run = [&](auto&& visit) {
+      if (depth_first) {
+        searches::depth_first(g.ours, postcode(0), work, visit);
+      } else {
+        searches::breadth_first(g.ours, postcode(0), work, visit);
+      }
+    };
+    run(out);
+    const std::vector<int> whole = drain(out);
+    ASSERT_GT(whole.size(), 10U);
+    for (const std::size_t wanted : {std::size_t{1}, std::size_t{5}, whole.size() - 1}) {
+      std::vector<int> visited;
+      run([&](int key) {
+        visited.push_back(key);
+        return visited.size() < wanted;
+      });
+      EXPECT_EQ(visited,
+                std::vector<int>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(wanted)));
+      for (std::size_t i = 0; i < 64; ++i) {
+        const bool was_visited = std::find(visited.begin(), visited.end(), postcode(i)) != visited.end();
+        EXPECT_EQ(g.ours.marked(postcode(i)), was_visited) << i;
+      }
     }
   }
 }

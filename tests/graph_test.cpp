@@ -298,8 +298,9 @@ int same(const int& key) { return key; }
 
 TEST(SparseGraph, StorageGrowsWithVerticesPlusEdges) {
   using sparse = korvant::graph<int, int, double, same>::sparse_graph_type;
-  // A vertex, its mark and edge flags, its first and last edges; an edge's target, next edge and weight.
-  constexpr std::size_t per_vertex = sizeof(int) + 1 + 2 * sizeof(std::uint32_t);
+  // A vertex, its edge flags, its mark's epoch, its first and last edges; an
+  // edge's target, next edge and weight.
+  constexpr std::size_t per_vertex = sizeof(int) + 1 + sizeof(std::uint32_t) + 2 * sizeof(std::uint32_t);
   constexpr std::size_t per_edge = 2 * sizeof(std::uint32_t) + sizeof(double);
   EXPECT_EQ(sparse::storage_bytes(1000, 8000) - sparse::storage_bytes(1000, 4000), 4000 * per_edge);
   EXPECT_EQ(sparse::storage_bytes(2000, 4000) - sparse::storage_bytes(1000, 4000), 1000 * per_vertex);

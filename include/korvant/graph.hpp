@@ -301,7 +301,8 @@ struct graph {
     requires(Extent == detail::view_extent) constexpr explicit basic_graph_type(
         const basic_graph_type<Other, OtherStorage>& other) noexcept
         : max_vertices_{other.max_vertices_.value}, num_vertices_(other.num_vertices_),
-          vertices_(other.vertices_), states_(other.states_), edges_(other.edges_), index_(other.index_) {}
+          mark_epoch_(other.epoch_address()), vertices_(other.vertices_), states_(other.states_),
+          marks_(other.marks_), edges_(other.edges_), index_(other.index_) {}
 
     // Storage taken here from resource. A max_vertices below 1 is a
     // constraint_error at the caller's place.
@@ -309,7 +310,8 @@ struct graph {
     requires(Extent == dynamic_extent && !sparse) basic_graph_type(positive max_vertices, Resource* resource)
         : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
           vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          edges_(max_vertices_.value, resource), index_(max_vertices_.value, resource) {}
+          marks_(max_vertices_.value, resource), edges_(max_vertices_.value, resource),
+          index_(max_vertices_.value, resource) {}
 
     // Room for max_vertices vertices and max_edges edges, taken here from
     // resource (by default, the default memory resource). A count below 1 is
@@ -319,6 +321,7 @@ struct graph {
         basic_graph_type(positive max_vertices, positive max_edges, Resource* resource)
         : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
           vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
+          marks_(max_vertices_.value, resource),
           edges_(max_vertices_.value, static_cast<std::size_t>(max_edges.value()), resource),
           index_(max_vertices_.value, resource) {}
     basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
@@ -529,14 +532,19 @@ struct graph {
       }
     }
 
-    // Unmarks every vertex. Never fails.
+    // Unmarks every vertex, in constant time: a mark carries the epoch it
+    // was made in, and a clear starts a new epoch (once in 2^32 - 1 clears,
+    // when the epochs run out, the marks are swept and counted again from
+    // the first). Never fails.
     constexpr void clear_all_marks() noexcept {
-      if constexpr (!viewed) {
-        view_type(*this).clear_all_marks();
-      } else {
+      std::uint32_t& epoch = mark_epoch();
+      if (epoch == last_mark_epoch) {
         for (std::size_t slot = 0; slot < held(); ++slot) {
-          states_[slot] &= static_cast<std::uint8_t>(~marked_bit);
+          marks_[slot] = 0;
         }
+        epoch = 0;
+      } else {
+        ++epoch;
       }
     }
 
@@ -560,7 +568,7 @@ struct graph {
         if (!at.present) {
           detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
         }
-        return (states_[at.slot] & marked_bit) != 0;
+        return is_marked(at.slot);
       }
     }
 
@@ -681,7 +689,7 @@ struct graph {
         if (!at.present) {
           return false;
         }
-        states_[at.slot] |= marked_bit;
+        set_mark(at.slot, true);
         return true;
       }
     }
@@ -695,7 +703,7 @@ struct graph {
         if (!at.present) {
           return std::nullopt;
         }
-        return (states_[at.slot] & marked_bit) != 0;
+        return is_marked(at.slot);
       }
     }
 
@@ -781,7 +789,10 @@ struct graph {
     // A vertex's mark, and whether its row and its column may hold edges:
     // a slot filled again resets only what its previous vertex used.
     using state_array = detail::array_for<std::uint8_t, Extent>;
-    static constexpr std::uint8_t marked_bit = 1;
+    // A vertex's mark: the epoch it was marked in, plus one (a new graph is
+    // all zeroes, and unmarked).
+    using mark_array = detail::array_for<std::uint32_t, Extent>;
+    static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
     static constexpr std::uint8_t out_edges_bit = 2;
     static constexpr std::uint8_t in_edges_bit = 4;
     using edge_store = typename detail::storage_traits<Storage>::template edges<Weight, Extent>;
@@ -925,6 +936,39 @@ struct graph {
       const std::uint8_t previous = states_[slot];
       edges_.reuse(slot, held(), (previous & out_edges_bit) != 0, (previous & in_edges_bit) != 0);
       states_[slot] = 0;
+      marks_[slot] = 0;
+    }
+
+    // The epoch of the marks: the graph's own, or in a view the one of the
+    // graph it views, so that a view's clear starts the graph's new epoch.
+    [[nodiscard]] constexpr std::uint32_t& mark_epoch() noexcept {
+      if constexpr (viewed) {
+        return *mark_epoch_;
+      } else {
+        return mark_epoch_;
+      }
+    }
+    [[nodiscard]] constexpr std::uint32_t mark_epoch() const noexcept {
+      if constexpr (viewed) {
+        return *mark_epoch_;
+      } else {
+        return mark_epoch_;
+      }
+    }
+    [[nodiscard]] constexpr std::uint32_t* epoch_address() const noexcept {
+      if constexpr (viewed) {
+        return mark_epoch_;
+      } else {
+        return const_cast<std::uint32_t*>(&mark_epoch_);
+      }
+    }
+
+    // The mark of the vertex in slot, in this epoch.
+    [[nodiscard]] constexpr bool is_marked(std::size_t slot) const noexcept {
+      return marks_[slot] == mark_epoch() + 1;
+    }
+    constexpr void set_mark(std::size_t slot, bool marked) noexcept {
+      marks_[slot] = marked ? mark_epoch() + 1 : 0;
     }
 
     // Defines the edge between two slots in use, or gives it weight; false
@@ -951,7 +995,7 @@ struct graph {
 
     static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
       return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
-                                 index_type::bytes_for(max_vertices));
+                                 mark_array::bytes_for(max_vertices), index_type::bytes_for(max_vertices));
     }
 
     // A key as the graph hands it on: a reference where one is to be had (the
@@ -1028,8 +1072,10 @@ struct graph {
     // vertices in the order they were added.
     [[no_unique_address]] detail::capacity<Extent> max_vertices_;
     std::size_t num_vertices_ = 0;
+    std::conditional_t<viewed, std::uint32_t*, std::uint32_t> mark_epoch_{};
     vertex_array vertices_;
     state_array states_;
+    mark_array marks_;
     edge_store edges_;
     [[no_unique_address]] index_type index_;
   };

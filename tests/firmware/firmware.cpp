@@ -430,7 +430,9 @@ int main() {
   board::write("\n");
   // A raise takes little stack before the handler: an error is a few words,
   // its message made in one buffer.
-  check(deepest_raise <= 256, "a raise takes at most 256 bytes of stack before the handler");
+  // The deepest is a search's: its own frame holds the views of the graph
+  // and the workspace and what a search that costs what it reaches keeps.
+  check(deepest_raise <= 320, "a raise takes at most 320 bytes of stack before the handler");
   board::write(failures == 0 ? "PASSED: the containers on a Cortex-M4\n" : "FAILED\n");
   return failures == 0 ? 0 : 1;
 }

@@ -87,22 +87,24 @@ struct graph_access {
   static constexpr decltype(auto) key(const G& g, std::size_t slot) {
     return store(g).key_at(slot);
   }
-  // Marks each slot where marked(slot), unmarks the others. The count is
-  // read once: the marks are bytes, and a write through a byte could
-  // otherwise be any object, the count included.
-  template <typename G, typename Marked>
-  static constexpr void set_marks(G& g, Marked marked) noexcept {
-    const std::size_t count = store(g).held();
-    for (std::size_t slot = 0; slot < count; ++slot) {
-      set_mark(g, slot, marked(slot));
-    }
+  // Every vertex unmarked, in constant time (a new epoch of marks); then
+  // each vertex a search reached marked by slot.
+  template <typename G>
+  static constexpr void clear_marks(G& g) noexcept {
+    store(g).clear_all_marks();
   }
   template <typename G>
-  static constexpr void set_mark(G& g, std::size_t slot, bool marked) noexcept {
-    auto& s = store(g);
-    using store_type = std::remove_cvref_t<decltype(s)>;
-    s.states_[slot] = static_cast<std::uint8_t>((s.states_[slot] & ~store_type::marked_bit) |
-                                                (marked ? store_type::marked_bit : 0));
+  static constexpr void mark(G& g, std::size_t slot) noexcept {
+    store(g).set_mark(slot, true);
+  }
+  // The epoch of the marks, for the tests of its wrap.
+  template <typename G>
+  static constexpr std::uint32_t mark_epoch(const G& g) noexcept {
+    return store(g).mark_epoch();
+  }
+  template <typename G>
+  static constexpr void set_mark_epoch(G& g, std::uint32_t epoch) noexcept {
+    store(g).mark_epoch() = epoch;
   }
 };
 
