@@ -4,6 +4,7 @@
 // this file is the test.
 #define KORVANT_NO_MEMORY_RESOURCE 1 // and none of it needs a memory resource
 #include <korvant/algorithms.hpp>
+#include <korvant/components.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
 
@@ -132,6 +133,30 @@ static_assert(map_run<indexed_map>() == 1234'2'134'651324);
 // The same with the edges in lists: room for the four edges and no more.
 static_assert(map_run<linear_map, linear_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
 static_assert(map_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 4>>() == 1234'2'134'651324);
+
+// The components of the same map with 50 -> 10 added: one connected
+// component; five strong ones, since no arc leads back, the sink 40
+// completed first; then each town's strong component, and the spanning
+// forest's weight and edges (1 + 1 + 1 + 5: 20 -> 40 is the heavier way).
+template <typename Map, typename Graph = typename Map::template inline_graph_type<6>>
+constexpr std::int64_t components_run() {
+  using searches = korvant::search<Map>;
+  Graph g;
+  build(g);
+  g.add_edge({50, 10}, 5);
+  typename searches::template inline_workspace_type<6> work;
+  auto out = static_cast<std::int64_t>(korvant::connected_components(g, work));
+  out = out * 10 + static_cast<std::int64_t>(korvant::strong_components(g, work));
+  for (int town = 10; town <= 50; town += 10) {
+    out = out * 10 + static_cast<std::int64_t>(*korvant::component_of(g, work, town));
+  }
+  int edges = 0;
+  out = out * 100 + korvant::spanning_forest(g, work, [&](const auto&) { ++edges; });
+  return out * 10 + edges;
+}
+// 1 connected, 5 strong: 40 first (0), then 20 (1), 30 (2), 10 (3), 50 (4); 8 in 4 edges
+static_assert(components_run<linear_map>() == 15'31204'08'4);
+static_assert(components_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 5>>() == 15'31204'08'4);
 
 // The counts and walks, and a search of a const graph, which leaves no mark:
 // the vertices' tens, each vertex's edges as its targets' tens and weights,

@@ -4,6 +4,7 @@
 // are given in order of target, so both visit successors in the same order:
 // the same breadth-first and depth-first orders, the same distances.
 #include <korvant/algorithms.hpp>
+#include <korvant/components.hpp>
 #include <korvant/graph.hpp>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -171,6 +172,34 @@ TEST(LargeSparseSearch, AgreesWithThePeer) {
   for (const large_case& c : cases) {
     searches_agree_with_the_peer(c, random);
   }
+}
+
+// A path of 2^20 vertices, each arc to the next: depth first, it is a
+// million calls deep, which the components take in the workspace and not on
+// the stack (a recursive search would overflow it). Then closed into a
+// ring, one strong component.
+TEST(LargeSparseSearch, ComponentsOfAPathTakeNoStack) {
+  constexpr std::size_t n = std::size_t{1} << 20;
+  auto path = std::make_unique<network::sparse_graph_type>(static_cast<int>(n), static_cast<int>(n));
+  for (std::size_t v = 0; v < n; ++v) {
+    path->add_vertex(key_of_slot(v));
+  }
+  for (std::size_t v = 0; v + 1 < n; ++v) {
+    path->add_edge({key_of_slot(v), key_of_slot(v + 1)}, 1);
+  }
+  searches::workspace_type work{static_cast<int>(n)};
+  EXPECT_EQ(korvant::strong_components(*path, work), n);
+  EXPECT_EQ(korvant::component_of(*path, work, key_of_slot(0)), n - 1) << "the start completes last";
+  EXPECT_EQ(korvant::component_of(*path, work, key_of_slot(n - 1)), 0U);
+  EXPECT_EQ(korvant::connected_components(*path, work), 1U);
+  std::size_t tree_edges = 0;
+  EXPECT_EQ(korvant::spanning_forest(*path, work, [&](const network::arc_type&) { ++tree_edges; }),
+            static_cast<int>(n - 1));
+  EXPECT_EQ(tree_edges, n - 1);
+
+  path->add_edge({key_of_slot(n - 1), key_of_slot(0)}, 1);
+  EXPECT_EQ(korvant::strong_components(*path, work), 1U);
+  EXPECT_EQ(korvant::component_of(*path, work, key_of_slot(n / 2)), 0U);
 }
 
 } // namespace

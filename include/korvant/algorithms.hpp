@@ -66,9 +66,17 @@ struct paths_record {
   bool present = false;          // whether there are any
   std::uint32_t generation[2]{}; // each half's: a slot stamped with it was touched by its last search
   std::uint32_t last = 0;        // the half of the last search: 0 or 1
+  // The components found last (components.hpp), until the next search:
+  // their kind, how many vertices they number, and the half whose parents
+  // hold their numbers.
+  std::uint8_t parts = 0;
+  std::size_t parts_vertices = 0;
+  std::size_t parts_half = 0;
 };
+enum parts_kind : std::uint8_t { no_parts, connected, strong };
 
 struct workspace_probe;
+struct workspace_access;
 
 // What a search's keys may be handed to, beside a key queue: a callable
 // taking each key (a visit, which may return whether to go on), or an output
@@ -127,6 +135,9 @@ concept workspace_of = requires {
 //   std::optional<distance> far = searches::distance_to(map, work, city::utica);
 template <typename Graph, instance Site = instance::anonymous("SEARCH")>
 struct search {
+  friend struct detail::workspace_access;
+  // The graph instance searched.
+  using unit_type = Graph;
   using key_type = typename Graph::key_type;
   using weight_type = typename Graph::weight_type;
   using key_queue = typename Graph::key_queue;
@@ -204,6 +215,7 @@ struct search {
     template <std::size_t>
     friend class basic_workspace_type;
     friend struct detail::workspace_probe;
+    friend struct detail::workspace_access;
     static constexpr std::size_t times(std::size_t n) {
       return detail::fixed_extent(Extent) ? n * Extent : Extent;
     }
@@ -559,6 +571,7 @@ private:
   static constexpr pass begin(auto& work) noexcept {
     const std::size_t half = work.working();
     work.paths_->last = half == 0 ? 0 : 1;
+    work.paths_->parts = detail::no_parts;
     std::uint32_t& generation = work.paths_->generation[work.paths_->last];
     if (generation == last_generation) {
       for (std::size_t slot = 0; slot < work.capacity_.value; ++slot) {
@@ -1160,6 +1173,7 @@ private:
   static constexpr void finish_depth_first(const auto& g, auto& work) {
     const std::size_t count = access::count(g);
     const std::size_t half = work.working();
+    work.paths_->parts = detail::no_parts;
     constexpr std::uint32_t done = none;
     constexpr std::uint32_t unseen = none - 1;
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -1313,6 +1327,51 @@ struct workspace_probe {
   }
 };
 
+// What the components (components.hpp) use of the searches: their views
+// and checks, and in a workspace its working half of the parents as a
+// number per vertex, its order as two lists, its steps as a cursor per
+// vertex; and the record of the components found, which the next search
+// forgets.
+struct workspace_access {
+  template <typename Search, typename G, typename W>
+  static constexpr auto views(G& g, W& work) noexcept {
+    return Search::views(g, work);
+  }
+  template <typename Search, typename G, typename W>
+  static constexpr void require_workspace(const G& g, const W& work) {
+    Search::require_workspace(g, work);
+  }
+  template <typename Search, typename G>
+  static constexpr std::size_t present(const G& g, const typename Search::key_type& key) {
+    return Search::present(g, key);
+  }
+  template <typename Workspace>
+  static constexpr std::uint32_t* scratch(Workspace& work) noexcept {
+    return &work.parents_[work.working()];
+  }
+  template <typename Workspace>
+  static constexpr std::uint32_t* list(Workspace& work) noexcept {
+    return &work.order_[0];
+  }
+  template <typename Workspace>
+  static constexpr std::uint32_t* cursors(Workspace& work) noexcept {
+    return &work.step_[0];
+  }
+  template <typename Workspace>
+  static constexpr void keep_parts(Workspace& work, parts_kind kind, std::size_t vertices) noexcept {
+    work.paths_->parts = kind;
+    work.paths_->parts_vertices = vertices;
+    work.paths_->parts_half = work.working();
+  }
+  template <typename Workspace>
+  static constexpr std::optional<std::size_t> part_of(const Workspace& work, std::size_t vertex) noexcept {
+    const paths_record& record = *work.record();
+    if (record.parts == no_parts || vertex >= record.parts_vertices) {
+      return std::nullopt;
+    }
+    return work.parents_[record.parts_half + vertex];
+  }
+};
 } // namespace detail
 
 } // namespace korvant

@@ -1,0 +1,322 @@
+// korvant - the components of a bounded graph, and its minimum spanning forest
+#pragma once
+
+#include <korvant/detail/language.hpp> // before anything that needs C++20
+
+#include <concepts>
+#include <cstddef> // std::size_t
+#include <cstdint> // std::uint32_t
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include <korvant/algorithms.hpp>
+#include <korvant/detail/graph_access.hpp>
+#include <korvant/error.hpp>
+#include <korvant/graph.hpp>
+
+namespace korvant {
+namespace detail {
+
+// What the components and the spanning forest work with: the workspace's
+// arrays and record, and the checks the searches make.
+template <typename Search>
+struct parts_of {
+  using graph = typename Search::unit_type;
+  using access = graph_access<graph>;
+  using weight_type = typename graph::weight_type;
+  static constexpr std::uint32_t none = 0xFFFFFFFFU;
+
+  // The graph and the workspace as views, the graph const (nothing here
+  // writes it), so that the code serves every capacity; once the workspace
+  // is known to have room for the graph.
+  template <typename G, typename W>
+  static constexpr auto views(const G& g, W& work) {
+    workspace_access::require_workspace<Search>(g, work);
+    return workspace_access::views<Search>(g, work);
+  }
+
+  // Union-find over the slots in parent (an array of the workspace): each
+  // slot its own set, then find with path halving, and union by the lower
+  // root, so that a set's root is its lowest slot.
+  static constexpr void make_sets(std::uint32_t* parent, std::size_t count) noexcept {
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      parent[slot] = static_cast<std::uint32_t>(slot);
+    }
+  }
+  static constexpr std::uint32_t find(std::uint32_t* parent, std::uint32_t slot) noexcept {
+    while (parent[slot] != slot) {
+      parent[slot] = parent[parent[slot]];
+      slot = parent[slot];
+    }
+    return slot;
+  }
+  // Joins the sets of a and b: false when they were one.
+  static constexpr bool join(std::uint32_t* parent, std::uint32_t a, std::uint32_t b) noexcept {
+    a = find(parent, a);
+    b = find(parent, b);
+    if (a == b) {
+      return false;
+    }
+    if (a < b) {
+      parent[b] = a;
+    } else {
+      parent[a] = b;
+    }
+    return true;
+  }
+  // Each slot's set numbered from 0 in the order of its lowest slot, the
+  // number written over its parent: how many sets. First every slot points
+  // at its root, so that no find runs through a slot already numbered.
+  static constexpr std::size_t number_sets(std::uint32_t* parent, std::size_t count) noexcept {
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      parent[slot] = find(parent, static_cast<std::uint32_t>(slot));
+    }
+    std::uint32_t sets = 0;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      // A root is below every other slot of its set, so its number is made first.
+      parent[slot] = parent[slot] == slot ? sets++ : parent[parent[slot]];
+    }
+    return sets;
+  }
+};
+
+} // namespace detail
+
+// The components of a graph, over any instance of korvant::graph and its
+// searches' workspace: found in the workspace, which holds them until the
+// next search on it (a component_of asked after another search says
+// nothing), in bounded memory and without allocating. Each raises the
+// searches' capacity_error when the graph holds more vertices than the
+// workspace has room for. Constexpr where the searches are.
+
+// The connected components of g, its arcs taken as two-way (a component is
+// a set of vertices linked by arcs whichever way they point): how many.
+// Numbered from 0 in the order of their first vertex (by slot, the order of
+// add_vertex). Cost: every vertex and edge, by union and find over the
+// vertices (in the workspace's parents).
+template <typename G, typename W>
+requires graph_of < std::remove_cvref_t<G>,
+typename W::search_type::unit_type > constexpr std::size_t connected_components(const G& g, W& work) {
+  using parts = detail::parts_of<typename W::search_type>;
+  using access = typename parts::access;
+  auto v = parts::views(g, work);
+  const std::size_t count = access::count(v.graph);
+  std::uint32_t* const parent = detail::workspace_access::scratch(v.work);
+  parts::make_sets(parent, count);
+  for (std::size_t from = 0; from < count; ++from) {
+    for (std::size_t e = access::first_edge(v.graph, from); e != access::edges_end(v.graph);
+         e = access::next_edge(v.graph, from, e)) {
+      (void)parts::join(parent, static_cast<std::uint32_t>(from),
+                        static_cast<std::uint32_t>(access::target(v.graph, e)));
+    }
+  }
+  const std::size_t found = parts::number_sets(parent, count);
+  detail::workspace_access::keep_parts(v.work, detail::parts_kind::connected, count);
+  return found;
+}
+
+// The strongly connected components of g (a component is a set of vertices
+// each reachable from each other): how many. Numbered from 0 in the order
+// that Tarjan's method completes them, which is a reverse topological order
+// of the components: an arc from one component to another goes from a
+// higher number to a lower. By Pearce's form of Tarjan's method, without
+// recursion, so that a path of a million vertices takes no more stack than
+// a path of two: its state, the index of each vertex, the two stacks and
+// the next edge of each vertex on the first, is in the workspace. Cost:
+// every vertex and edge.
+template <typename G, typename W>
+requires graph_of < std::remove_cvref_t<G>,
+typename W::search_type::unit_type > constexpr std::size_t strong_components(const G& g, W& work) {
+  using parts = detail::parts_of<typename W::search_type>;
+  using access = typename parts::access;
+  auto v = parts::views(g, work);
+  const std::size_t count = access::count(v.graph);
+  // rindex: 0 for a vertex not yet visited; while it is on a stack, the
+  // least visit index it reaches (root_bit: none less than its own);
+  // once its component is complete, last - the component's number, which
+  // is above every index in use.
+  std::uint32_t* const rindex = detail::workspace_access::scratch(v.work);
+  std::uint32_t* const calls = detail::workspace_access::list(v.work);           // the depth-first stack
+  std::uint32_t* const waiting = detail::workspace_access::list(v.work) + count; // visited, component open
+  std::uint32_t* const next_edge = detail::workspace_access::cursors(v.work);
+  constexpr std::uint32_t root_bit = 0x80000000U;
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    rindex[slot] = 0;
+  }
+  std::uint32_t index = 1;
+  std::uint32_t component = static_cast<std::uint32_t>(count) - 1; // counted down
+  std::size_t waiting_count = 0;
+  const auto low = [rindex](std::size_t slot) { return rindex[slot] & ~root_bit; };
+  for (std::size_t root = 0; root < count; ++root) {
+    if (rindex[root] != 0) {
+      continue;
+    }
+    std::size_t depth = 0;
+    const auto enter = [&](std::size_t slot) {
+      rindex[slot] = index++ | root_bit;
+      next_edge[slot] = static_cast<std::uint32_t>(access::first_edge(v.graph, slot));
+      calls[depth++] = static_cast<std::uint32_t>(slot);
+    };
+    enter(root);
+    while (depth > 0) {
+      const std::size_t slot = calls[depth - 1];
+      const std::size_t e = next_edge[slot];
+      if (e != access::edges_end(v.graph)) {
+        next_edge[slot] = static_cast<std::uint32_t>(access::next_edge(v.graph, slot, e));
+        const std::size_t to = access::target(v.graph, e);
+        if (rindex[to] == 0) {
+          enter(to);
+        } else if (low(to) < low(slot)) {
+          // A vertex on a stack, reached back: slot's component goes on below it.
+          rindex[slot] = low(to);
+        }
+        continue;
+      }
+      --depth;
+      if ((rindex[slot] & root_bit) != 0) {
+        // The root of a component: it and the waiting vertices above its
+        // index are the component, numbered now.
+        --index;
+        while (waiting_count > 0 && low(slot) <= low(waiting[waiting_count - 1])) {
+          rindex[waiting[--waiting_count]] = component;
+          --index;
+        }
+        rindex[slot] = component--;
+      } else {
+        waiting[waiting_count++] = static_cast<std::uint32_t>(slot);
+      }
+      if (depth > 0) {
+        const std::size_t caller = calls[depth - 1];
+        if (low(slot) < low(caller)) {
+          rindex[caller] = low(slot);
+        }
+      }
+    }
+  }
+  // The first completed is numbered count - 1: renumbered from 0.
+  const std::uint32_t last = static_cast<std::uint32_t>(count) - 1;
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    rindex[slot] = last - rindex[slot];
+  }
+  const std::size_t found = last - component;
+  detail::workspace_access::keep_parts(v.work, detail::parts_kind::strong, count);
+  return found;
+}
+
+// After connected_components or strong_components, and no search since on
+// work (a spanning forest is none: it leaves them): the number of the component of the vertex numbered vertex
+// (its slot: 0 for the first vertex added), or nothing when work holds no components or the graph they were
+// found in had no such vertex.
+template <typename W>
+requires workspace_of<W, typename W::search_type>
+constexpr std::optional<std::size_t> component_at(const W& work, std::size_t vertex) noexcept {
+  return detail::workspace_access::part_of(work, vertex);
+}
+
+// The same by key, in one lookup: raises the graph's vertex_error when key
+// is absent.
+template <typename G, typename W>
+requires graph_of < std::remove_cvref_t<G>,
+typename W::search_type::unit_type >
+    constexpr std::optional<std::size_t> component_of(const G& g, const W& work,
+                                                      const typename W::search_type::key_type& key) {
+  return component_at(work, detail::workspace_access::present<typename W::search_type>(g, key));
+}
+
+// A minimum spanning forest of g, its arcs taken as two-way (of two
+// opposite arcs, the lighter counts): each of its edges handed to out (a
+// visit taking the graph's arc_type, {from, to, weight} by keys), and its
+// total weight returned. A forest: one tree for each connected component,
+// count - components edges in all. By Boruvka's method: each round, the
+// lightest arc out of each tree (the lower slots first among equals) joins
+// it to another, so at most log2(count) rounds, each over every edge; its
+// state is a set per vertex and a best arc per tree, in the workspace.
+// Raises capacity_error as the components do, and the weight type's range
+// error (constraint_error) when the total weight lies outside the weight
+// type's range, with out having been given the edges before.
+template <typename G, typename W, typename Out>
+requires graph_of < std::remove_cvref_t<G>,
+typename W::search_type::unit_type >
+    &&std::invocable<Out&, const typename W::search_type::unit_type::arc_type&>&&
+        path_weight<typename W::search_type::weight_type> constexpr typename W::search_type::weight_type
+        spanning_forest(const G& g, W& work, Out&& out) {
+  using parts = detail::parts_of<typename W::search_type>;
+  using access = typename parts::access;
+  using weight_type = typename parts::weight_type;
+  constexpr std::uint32_t none = parts::none;
+  auto v = parts::views(g, work);
+  const std::size_t count = access::count(v.graph);
+  // Its state is apart from where the components keep their numbers, which
+  // a spanning forest leaves as they were, even when it fails.
+  std::uint32_t* const parent = detail::workspace_access::cursors(v.work);
+  std::uint32_t* const best_from = detail::workspace_access::list(v.work);
+  std::uint32_t* const best_edge = detail::workspace_access::list(v.work) + count;
+  parts::make_sets(parent, count);
+  weight_type total(0);
+  // Whether the arc at cursor e out of from is lighter than the arc at
+  // cursor b out of b_from: by weight, then by the lower of its ends' slots,
+  // then the higher, so that every tree picks from one order and no round
+  // closes a cycle.
+  const auto lighter = [&](std::size_t from, std::size_t e, std::size_t b_from, std::size_t b) {
+    const weight_type& we = access::weight(v.graph, from, e);
+    const weight_type& wb = access::weight(v.graph, b_from, b);
+    if (we < wb || wb < we) {
+      return we < wb;
+    }
+    const std::size_t to = access::target(v.graph, e);
+    const std::size_t b_to = access::target(v.graph, b);
+    const std::size_t low = from < to ? from : to;
+    const std::size_t b_low = b_from < b_to ? b_from : b_to;
+    if (low != b_low) {
+      return low < b_low;
+    }
+    return (from < to ? to : from) < (b_from < b_to ? b_to : b_from);
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      best_from[slot] = none;
+    }
+    for (std::size_t from = 0; from < count; ++from) {
+      const std::uint32_t tree = parts::find(parent, static_cast<std::uint32_t>(from));
+      for (std::size_t e = access::first_edge(v.graph, from); e != access::edges_end(v.graph);
+           e = access::next_edge(v.graph, from, e)) {
+        const std::uint32_t other =
+            parts::find(parent, static_cast<std::uint32_t>(access::target(v.graph, e)));
+        if (other == tree) {
+          continue;
+        }
+        for (const std::uint32_t end : {tree, other}) {
+          if (best_from[end] == none || lighter(from, e, best_from[end], best_edge[end])) {
+            best_from[end] = static_cast<std::uint32_t>(from);
+            best_edge[end] = static_cast<std::uint32_t>(e);
+          }
+        }
+      }
+    }
+    for (std::size_t tree = 0; tree < count; ++tree) {
+      if (best_from[tree] == none) {
+        continue;
+      }
+      const std::size_t from = best_from[tree];
+      const std::size_t e = best_edge[tree];
+      const std::size_t to = access::target(v.graph, e);
+      if (!parts::join(parent, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to))) {
+        continue; // joined already this round, by the other tree's pick
+      }
+      joined = true;
+      const weight_type& weight = access::weight(v.graph, from, e);
+      const std::optional<weight_type> sum = detail::try_add_weights(total, weight);
+      if (!sum) {
+        raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
+      }
+      total = *sum;
+      out(typename parts::graph::arc_type{access::key(v.graph, from), access::key(v.graph, to), weight});
+    }
+  }
+  return total;
+}
+
+} // namespace korvant
