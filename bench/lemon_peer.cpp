@@ -1,11 +1,15 @@
 // Compiled as C++17: see lemon_peer.hpp.
 #include "lemon_peer.hpp"
 
+#include <lemon/adaptors.h>
 #include <lemon/bfs.h>
+#include <lemon/connectivity.h>
 #include <lemon/dijkstra.h>
+#include <lemon/kruskal.h>
 #include <lemon/list_graph.h>
 #include <lemon/static_graph.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -18,7 +22,9 @@ struct searches {
   const Digraph& g;
   lemon::Bfs<Digraph> bfs_run;
   lemon::Dijkstra<Digraph, weights> dijkstra_run;
-  searches(const Digraph& graph, const weights& w) : g(graph), bfs_run(graph), dijkstra_run(graph, w) {}
+  const weights& weight;
+  searches(const Digraph& graph, const weights& w)
+      : g(graph), bfs_run(graph), dijkstra_run(graph, w), weight(w) {}
   long long bfs() {
     bfs_run.run(g.nodeFromId(0));
     long long sum = 0;
@@ -39,6 +45,19 @@ struct searches {
       sum += dijkstra_run.run(g.nodeFromId(from), target) ? dijkstra_run.dist(target) : -1;
     }
     return sum;
+  }
+  // The whole-graph questions: connected components and the spanning forest
+  // over the digraph seen as undirected (LEMON's Undirector, whose edges are
+  // the arcs, so the arcs' weights serve), strong components over the
+  // digraph; a component number per node, and the tree's edges, in maps and
+  // a vector made once.
+  typename Digraph::template NodeMap<int> parts{g};
+  std::vector<typename lemon::Undirector<const Digraph>::Edge> tree;
+  long long connected() { return lemon::connectedComponents(lemon::undirector(g), parts); }
+  long long strong() { return lemon::stronglyConnectedComponents(g, parts); }
+  long long forest() {
+    tree.clear();
+    return lemon::kruskal(lemon::undirector(g), weight, std::back_inserter(tree));
   }
 };
 
@@ -96,49 +115,40 @@ lemon_graph::lemon_graph(kind k, int vertices, const edge* edges, std::size_t co
 lemon_graph::lemon_graph(lemon_graph&&) noexcept = default;
 lemon_graph::~lemon_graph() = default;
 
+// The searches of whichever digraph this is, made at their first use.
+template <typename Run>
+long long lemon_graph::with_searches(Run run) {
+  if (impl_->k == kind::static_digraph) {
+    if (!impl_->fixed_searches) {
+      impl_->fixed_searches =
+          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
+    }
+    return run(*impl_->fixed_searches);
+  }
+  if (!impl_->listed_searches) {
+    impl_->listed_searches =
+        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
+  }
+  return run(*impl_->listed_searches);
+}
+
 long long lemon_graph::bfs() {
-  if (impl_->k == kind::static_digraph) {
-    if (!impl_->fixed_searches) {
-      impl_->fixed_searches =
-          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
-    }
-    return impl_->fixed_searches->bfs();
-  }
-  if (!impl_->listed_searches) {
-    impl_->listed_searches =
-        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
-  }
-  return impl_->listed_searches->bfs();
+  return with_searches([](auto& s) { return s.bfs(); });
 }
-
 long long lemon_graph::dijkstra(int last) {
-  if (impl_->k == kind::static_digraph) {
-    if (!impl_->fixed_searches) {
-      impl_->fixed_searches =
-          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
-    }
-    return impl_->fixed_searches->dijkstra(last);
-  }
-  if (!impl_->listed_searches) {
-    impl_->listed_searches =
-        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
-  }
-  return impl_->listed_searches->dijkstra(last);
+  return with_searches([last](auto& s) { return s.dijkstra(last); });
 }
-
 long long lemon_graph::queries(const std::vector<std::pair<int, int>>& pairs) {
-  if (impl_->k == kind::static_digraph) {
-    if (!impl_->fixed_searches) {
-      impl_->fixed_searches =
-          std::make_unique<searches<lemon::StaticDigraph>>(impl_->fixed, impl_->fixed_weight);
-    }
-    return impl_->fixed_searches->queries(pairs);
-  }
-  if (!impl_->listed_searches) {
-    impl_->listed_searches =
-        std::make_unique<searches<lemon::ListDigraph>>(impl_->listed, impl_->listed_weight);
-  }
-  return impl_->listed_searches->queries(pairs);
+  return with_searches([&pairs](auto& s) { return s.queries(pairs); });
+}
+long long lemon_graph::connected() {
+  return with_searches([](auto& s) { return s.connected(); });
+}
+long long lemon_graph::strong() {
+  return with_searches([](auto& s) { return s.strong(); });
+}
+long long lemon_graph::forest() {
+  return with_searches([](auto& s) { return s.forest(); });
 }
 
 long long lemon_graph::walk() const {

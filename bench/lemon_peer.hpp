@@ -38,8 +38,15 @@ public:
   long long walk() const;
   // Dijkstra's method from each pair's first vertex, stopped at its second.
   long long queries(const std::vector<std::pair<int, int>>& pairs);
+  // How many connected components (the arcs taken as two-way) and strong
+  // components, and the weight of a minimum spanning forest (Kruskal's).
+  long long connected();
+  long long strong();
+  long long forest();
 
 private:
+  template <typename Run>
+  long long with_searches(Run run);
   struct impl;
   std::unique_ptr<impl> impl_;
 };

@@ -5,6 +5,7 @@
 // the bytes each keeps. Every benchmark counts the allocations an iteration
 // makes and the bytes the graph holds; bench/sparse_run tabulates them.
 #include <korvant/algorithms.hpp>
+#include <korvant/components.hpp>
 #include <korvant/dot.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/text_io.hpp>
@@ -16,7 +17,10 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/connected_components.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/kruskal_min_spanning_tree.hpp>
+#include <boost/graph/strong_components.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -214,6 +218,12 @@ struct korvant_searches {
     }
     return sum;
   }
+  // The whole-graph questions, each answer in the workspace.
+  long long connected() { return static_cast<long long>(korvant::connected_components(g, work)); }
+  long long strong() { return static_cast<long long>(korvant::strong_components(g, work)); }
+  long long forest() {
+    return korvant::spanning_forest(g, work, [](const typename Graph::unit_type::arc_type&) {});
+  }
 };
 
 // --- Boost.Graph ---------------------------------------------------------
@@ -257,6 +267,34 @@ struct boost_list {
     for (const edge& e : w.edges) {
       boost::add_edge(static_cast<std::size_t>(e.from), static_cast<std::size_t>(e.to), e.weight, *g);
     }
+  }
+};
+
+// The arcs as undirected edges, for the questions that take them two-way:
+// Boost's connected components and Kruskal's forest need an undirected graph.
+using undirected_graph =
+    boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                          boost::property<boost::edge_weight_t, int>>;
+struct boost_undirected {
+  std::unique_ptr<undirected_graph> g;
+  std::vector<int> parts;
+  std::vector<boost::graph_traits<undirected_graph>::edge_descriptor> tree;
+  explicit boost_undirected(const workload& w)
+      : g(std::make_unique<undirected_graph>(static_cast<std::size_t>(w.vertices))),
+        parts(static_cast<std::size_t>(w.vertices)) {
+    for (const edge& e : w.edges) {
+      boost::add_edge(static_cast<std::size_t>(e.from), static_cast<std::size_t>(e.to), e.weight, *g);
+    }
+  }
+  long long connected() { return boost::connected_components(*g, parts.data()); }
+  long long forest() {
+    tree.clear();
+    boost::kruskal_minimum_spanning_tree(*g, std::back_inserter(tree));
+    long long total = 0;
+    for (const auto& e : tree) {
+      total += boost::get(boost::edge_weight, *g, e);
+    }
+    return total;
   }
 };
 
@@ -306,6 +344,12 @@ struct boost_searches {
             .predecessor_map(
                 boost::make_iterator_property_map(parents.begin(), boost::get(boost::vertex_index, g))));
     return distances[static_cast<std::size_t>(last)];
+  }
+  // The strong components, into a map made once (Boost's own state, the
+  // roots and times, is made by each call).
+  long long strong() {
+    return static_cast<long long>(boost::strong_components(
+        g, boost::make_iterator_property_map(distances.begin(), boost::get(boost::vertex_index, g))));
   }
   // Boost's Dijkstra has no target: a visitor stops it by throwing once the
   // target is settled, the way its documentation shows.
@@ -442,7 +486,7 @@ const workload& workload_of(const benchmark::State& state) {
 
 // What a search benchmark runs over a kit: breadth first, shortest paths, or
 // a walk over every edge.
-enum class task { bfs, dijkstra, walk, queries };
+enum class task { bfs, dijkstra, walk, queries, connected, strong, forest };
 template <task Task, typename Kit>
 long long run_task(Kit& kit, int vertices) {
   if constexpr (Task == task::bfs) {
@@ -451,6 +495,12 @@ long long run_task(Kit& kit, int vertices) {
     return kit.dijkstra(vertices - 1);
   } else if constexpr (Task == task::walk) {
     return kit.walk();
+  } else if constexpr (Task == task::connected) {
+    return kit.connected();
+  } else if constexpr (Task == task::strong) {
+    return kit.strong();
+  } else if constexpr (Task == task::forest) {
+    return kit.forest();
   } else {
     static const std::vector<std::pair<int, int>> pairs = query_pairs(vertices);
     return kit.queries(pairs);
@@ -507,6 +557,13 @@ void search_boost_list(benchmark::State& state) {
   std::size_t bytes = 0;
   boost_list made = measured(bytes, [&] { return boost_list(w); });
   boost_searches<list_graph> kit(*made.g, w.vertices);
+  run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
+}
+template <task Task>
+void search_boost_undirected(benchmark::State& state) {
+  const workload& w = workload_of(state);
+  std::size_t bytes = 0;
+  boost_undirected kit = measured(bytes, [&] { return boost_undirected(w); });
   run_search(state, kit, bytes, [&](auto& k) { return run_task<Task>(k, w.vertices); });
 }
 template <task Task, peer::lemon_graph::kind Kind>
@@ -781,11 +838,30 @@ void register_all() {
                            {"boost_adjacency_list", search_boost_list<task::queries>},
                            {"lemon_static", search_lemon<task::queries, lemon_kind::static_digraph>},
                            {"lemon_list", search_lemon<task::queries, lemon_kind::list_digraph>}};
+  // The questions of a whole graph; Boost's adjacency_list is an undirected
+  // one where the arcs are taken two-way.
+  const entry connected[] = {{"korvant", search_korvant<task::connected>},
+                             {"korvant_numbered", search_korvant<task::connected, numbered_network>},
+                             {"boost_adjacency_list", search_boost_undirected<task::connected>},
+                             {"lemon_static", search_lemon<task::connected, lemon_kind::static_digraph>},
+                             {"lemon_list", search_lemon<task::connected, lemon_kind::list_digraph>}};
+  const entry strong[] = {{"korvant", search_korvant<task::strong>},
+                          {"korvant_numbered", search_korvant<task::strong, numbered_network>},
+                          {"boost_csr", search_boost_csr<task::strong>},
+                          {"boost_adjacency_list", search_boost_list<task::strong>},
+                          {"lemon_static", search_lemon<task::strong, lemon_kind::static_digraph>},
+                          {"lemon_list", search_lemon<task::strong, lemon_kind::list_digraph>}};
+  const entry forest[] = {{"korvant", search_korvant<task::forest>},
+                          {"korvant_numbered", search_korvant<task::forest, numbered_network>},
+                          {"boost_adjacency_list", search_boost_undirected<task::forest>},
+                          {"lemon_static", search_lemon<task::forest, lemon_kind::static_digraph>},
+                          {"lemon_list", search_lemon<task::forest, lemon_kind::list_digraph>}};
   const struct {
     const char* operation;
     std::span<const entry> entries;
-  } operations[] = {
-      {"build", builds}, {"bfs", bfs}, {"dijkstra", dijkstra}, {"walk", walk}, {"queries", queries}};
+  } operations[] = {{"build", builds},  {"bfs", bfs},         {"dijkstra", dijkstra},
+                    {"walk", walk},     {"queries", queries}, {"connected", connected},
+                    {"strong", strong}, {"forest", forest}};
   // Breadth first over random graphs of degree 8 at more sizes, for the plot
   // of docs/sparse_scaling.svg (2^16 and 2^20 are the bfs rows); the matrix
   // only while its cells fit in memory.
@@ -834,11 +910,11 @@ void register_all() {
         entry{"components/pairs/20/walk", components<2>}}) {
     benchmark::RegisterBenchmark(each.name, each.run)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  for (const auto& [name, run, bits] : {std::tuple{"near/grid/16/korvant_numbered", near_korvant, 16},
-                                        std::tuple{"near/grid/20/korvant_numbered", near_korvant, 20},
-                                        std::tuple{"near/grid/20/boost_csr", near_boost_csr, 20},
-                                        std::tuple{"far/grid/20/korvant_dijkstra", far_korvant<false>, 20},
-                                        std::tuple{"far/grid/20/korvant_astar", far_korvant<true>, 20}}) {
+  for (const auto& [name, run, bits] : {std::tuple{"near/grid/16/korvant_numbered", &near_korvant, 16},
+                                        std::tuple{"near/grid/20/korvant_numbered", &near_korvant, 20},
+                                        std::tuple{"near/grid/20/boost_csr", &near_boost_csr, 20},
+                                        std::tuple{"far/grid/20/korvant_dijkstra", &far_korvant<false>, 20},
+                                        std::tuple{"far/grid/20/korvant_astar", &far_korvant<true>, 20}}) {
     benchmark::RegisterBenchmark(name, run)->Args({0, bits})->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   for (const auto& op : operations) {

@@ -1,11 +1,17 @@
 // The graph with its storage inside, as firmware keeps one: constinit objects
 // at namespace scope, every operation called, errors handed to a handler of
 // the program's. KORVANT_MCU_INDEXED takes the indexed lookup; KORVANT_MCU_BFS
-// and KORVANT_MCU_PATHS add a breadth-first search or shortest paths, each
-// with its workspace inside too.
+// and KORVANT_MCU_PATHS add a breadth-first search or shortest paths,
+// KORVANT_MCU_CONNECTED, KORVANT_MCU_STRONG and KORVANT_MCU_FOREST the
+// connected or strong components or a spanning forest, each with its
+// workspace inside too.
 #define KORVANT_NO_MEMORY_RESOURCE 1
 #include <korvant/graph.hpp>
-#if defined(KORVANT_MCU_BFS) || defined(KORVANT_MCU_PATHS)
+#if defined(KORVANT_MCU_CONNECTED) || defined(KORVANT_MCU_STRONG) || defined(KORVANT_MCU_FOREST)
+#define KORVANT_MCU_PARTS 1
+#include <korvant/components.hpp>
+#endif
+#if defined(KORVANT_MCU_BFS) || defined(KORVANT_MCU_PATHS) || defined(KORVANT_MCU_PARTS)
 #include <korvant/algorithms.hpp>
 #endif
 
@@ -23,7 +29,7 @@ using network = korvant::graph<int, int, int, same, korvant::instance{"MCU.NETWO
 constexpr int capacity = 25;
 constinit network::inline_graph_type<capacity> g;
 constinit network::key_queue::inline_queue_type<capacity> next;
-#if defined(KORVANT_MCU_BFS) || defined(KORVANT_MCU_PATHS)
+#if defined(KORVANT_MCU_BFS) || defined(KORVANT_MCU_PATHS) || defined(KORVANT_MCU_PARTS)
 using searches = korvant::search<network, korvant::instance{"MCU.SEARCH"}>;
 constinit searches::inline_workspace_type<capacity> work;
 #endif
@@ -65,6 +71,17 @@ int mcu_work(int first) {
   if (const auto far = searches::distance_to(g, work, second)) {
     sum += *far;
   }
+#endif
+#if defined(KORVANT_MCU_CONNECTED)
+  sum += static_cast<int>(korvant::connected_components(g, work));
+  sum += static_cast<int>(korvant::component_of(g, work, second).value_or(0));
+#endif
+#if defined(KORVANT_MCU_STRONG)
+  sum += static_cast<int>(korvant::strong_components(g, work));
+  sum += static_cast<int>(korvant::component_of(g, work, second).value_or(0));
+#endif
+#if defined(KORVANT_MCU_FOREST)
+  sum += korvant::spanning_forest(g, work, [&](const network::arc_type& e) { sum += e.to; });
 #endif
   if (sum > 100) {
     g.clear();

@@ -1329,8 +1329,8 @@ struct workspace_probe {
 
 // What the components (components.hpp) use of the searches: their views
 // and checks, and in a workspace its working half of the parents as a
-// number per vertex, its order as two lists, its steps as a cursor per
-// vertex; and the record of the components found, which the next search
+// number per vertex, its working half of the distances, its order as two
+// lists, its steps as a cursor per vertex; and the record of the components found, which the next search
 // forgets.
 struct workspace_access {
   template <typename Search, typename G, typename W>
@@ -1348,6 +1348,11 @@ struct workspace_access {
   template <typename Workspace>
   static constexpr std::uint32_t* scratch(Workspace& work) noexcept {
     return &work.parents_[work.working()];
+  }
+  // Its working half of the distances, a weight per vertex.
+  template <typename Workspace>
+  static constexpr auto* weights(Workspace& work) noexcept {
+    return &work.distances_[work.working()];
   }
   template <typename Workspace>
   static constexpr std::uint32_t* list(Workspace& work) noexcept {

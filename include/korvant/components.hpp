@@ -232,7 +232,7 @@ typename W::search_type::unit_type >
 // count - components edges in all. By Boruvka's method: each round, the
 // lightest arc out of each tree (the lower slots first among equals) joins
 // it to another, so at most log2(count) rounds, each over every edge; its
-// state is a set per vertex and a best arc per tree, in the workspace.
+// state is a tree per vertex and a best arc per tree, in the workspace.
 // Raises capacity_error as the components do, and the weight type's range
 // error (constraint_error) when the total weight lies outside the weight
 // type's range, with out having been given the edges before.
@@ -249,26 +249,31 @@ typename W::search_type::unit_type >
   auto v = parts::views(g, work);
   const std::size_t count = access::count(v.graph);
   // Its state is apart from where the components keep their numbers, which
-  // a spanning forest leaves as they were, even when it fails.
-  std::uint32_t* const parent = detail::workspace_access::cursors(v.work);
+  // a spanning forest leaves as they were, even when it fails: each
+  // vertex's tree (a union-find, every slot pointing at its root once a
+  // round begins), and each tree's lightest arc out by its ends' slots and
+  // its weight.
+  std::uint32_t* const tree_of = detail::workspace_access::cursors(v.work);
   std::uint32_t* const best_from = detail::workspace_access::list(v.work);
-  std::uint32_t* const best_edge = detail::workspace_access::list(v.work) + count;
-  parts::make_sets(parent, count);
+  std::uint32_t* const best_to = detail::workspace_access::list(v.work) + count;
+  auto* const best_weight = detail::workspace_access::weights(v.work);
+  parts::make_sets(tree_of, count);
   weight_type total(0);
-  // Whether the arc at cursor e out of from is lighter than the arc at
-  // cursor b out of b_from: by weight, then by the lower of its ends' slots,
-  // then the higher, so that every tree picks from one order and no round
-  // closes a cycle.
-  const auto lighter = [&](std::size_t from, std::size_t e, std::size_t b_from, std::size_t b) {
-    const weight_type& we = access::weight(v.graph, from, e);
-    const weight_type& wb = access::weight(v.graph, b_from, b);
-    if (we < wb || wb < we) {
-      return we < wb;
+  // Whether the arc from -> to of weight w is lighter than tree's best: by
+  // weight, then by the lower of its ends' slots, then the higher, so that
+  // every tree picks from one order and no round closes a cycle.
+  const auto lighter = [&](std::uint32_t tree, std::uint32_t from, std::uint32_t to, const weight_type& w) {
+    if (best_from[tree] == none) {
+      return true;
     }
-    const std::size_t to = access::target(v.graph, e);
-    const std::size_t b_to = access::target(v.graph, b);
-    const std::size_t low = from < to ? from : to;
-    const std::size_t b_low = b_from < b_to ? b_from : b_to;
+    const weight_type& best = best_weight[tree].load();
+    if (w < best || best < w) {
+      return w < best;
+    }
+    const std::uint32_t b_from = best_from[tree];
+    const std::uint32_t b_to = best_to[tree];
+    const std::uint32_t low = from < to ? from : to;
+    const std::uint32_t b_low = b_from < b_to ? b_from : b_to;
     if (low != b_low) {
       return low < b_low;
     }
@@ -277,37 +282,39 @@ typename W::search_type::unit_type >
   for (bool joined = true; joined;) {
     joined = false;
     for (std::size_t slot = 0; slot < count; ++slot) {
+      tree_of[slot] = parts::find(tree_of, static_cast<std::uint32_t>(slot));
       best_from[slot] = none;
     }
     for (std::size_t from = 0; from < count; ++from) {
-      const std::uint32_t tree = parts::find(parent, static_cast<std::uint32_t>(from));
+      const std::uint32_t tree = tree_of[from];
       for (std::size_t e = access::first_edge(v.graph, from); e != access::edges_end(v.graph);
            e = access::next_edge(v.graph, from, e)) {
-        const std::uint32_t other =
-            parts::find(parent, static_cast<std::uint32_t>(access::target(v.graph, e)));
+        const auto to = static_cast<std::uint32_t>(access::target(v.graph, e));
+        const std::uint32_t other = tree_of[to];
         if (other == tree) {
           continue;
         }
+        const weight_type& weight = access::weight(v.graph, from, e);
         for (const std::uint32_t end : {tree, other}) {
-          if (best_from[end] == none || lighter(from, e, best_from[end], best_edge[end])) {
+          if (lighter(end, static_cast<std::uint32_t>(from), to, weight)) {
             best_from[end] = static_cast<std::uint32_t>(from);
-            best_edge[end] = static_cast<std::uint32_t>(e);
+            best_to[end] = to;
+            best_weight[end].store(weight);
           }
         }
       }
     }
     for (std::size_t tree = 0; tree < count; ++tree) {
-      if (best_from[tree] == none) {
+      const std::uint32_t from = best_from[tree];
+      if (from == none) {
         continue;
       }
-      const std::size_t from = best_from[tree];
-      const std::size_t e = best_edge[tree];
-      const std::size_t to = access::target(v.graph, e);
-      if (!parts::join(parent, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to))) {
+      const std::uint32_t to = best_to[tree];
+      if (!parts::join(tree_of, from, to)) {
         continue; // joined already this round, by the other tree's pick
       }
       joined = true;
-      const weight_type& weight = access::weight(v.graph, from, e);
+      const weight_type& weight = best_weight[tree].load();
       const std::optional<weight_type> sum = detail::try_add_weights(total, weight);
       if (!sum) {
         raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
