@@ -39,12 +39,13 @@ std::string contents(const Graph& g) {
 
 // Reads text from source into g with room for arcs a load.
 template <typename Graph>
-void read_into(Graph& g, const std::string& text, source from, std::size_t room = 16) {
+void read_into(Graph& g, const std::string& text, source from, std::size_t room = 16,
+               korvant::repeated_arc rule = korvant::repeated_arc::keep_last) {
   using unit = typename Graph::unit_type;
   std::vector<typename unit::arc_type> arcs(room);
   const auto vertex_of = [](auto n) { return static_cast<typename unit::vertex_type>(n); };
   if (from == source::memory) {
-    korvant::read_dimacs(text, g, vertex_of, arcs);
+    korvant::read_dimacs(text, g, vertex_of, arcs, rule);
     return;
   }
   const temp_file file;
@@ -52,16 +53,17 @@ void read_into(Graph& g, const std::string& text, source from, std::size_t room 
   korvant::file_type in;
   in.open(korvant::file_mode::in_file, file.path());
   if (from == source::file) {
-    korvant::read_dimacs(in, g, vertex_of, arcs);
+    korvant::read_dimacs(in, g, vertex_of, arcs, rule);
   } else {
     const korvant::dimacs_problem problem = korvant::read_dimacs_problem(in);
-    korvant::read_dimacs(in, problem, g, vertex_of, arcs);
+    korvant::read_dimacs(in, problem, g, vertex_of, arcs, rule);
   }
 }
 
-std::string read(const std::string& text, source from = source::file, std::size_t room = 16) {
+std::string read(const std::string& text, source from = source::file, std::size_t room = 16,
+                 korvant::repeated_arc rule = korvant::repeated_arc::keep_last) {
   numbered::sparse_graph_type g{8, 16};
-  read_into(g, text, from, room);
+  read_into(g, text, from, room, rule);
   return contents(g);
 }
 
@@ -177,10 +179,18 @@ TEST(Dimacs, MalformedLinesNameTheirLine) {
 }
 
 // A graph too small for what the problem line announces is refused at that
-// line; an arc given twice is the graph's edge_error, as load_edges raises it.
+// line; an arc given twice is dealt with as load_edges deals with it, in
+// one load or across two: the last weight, the lighter, or the graph's
+// edge_error.
 TEST(Dimacs, GraphErrorsNameTheProblemLine) {
+  using korvant::repeated_arc;
   for (const source from : sources) {
-    EXPECT_THROW((void)read("p sp 2 2\na 1 2 5\na 1 2 6\n", from), numbered::edge_error);
+    for (const std::size_t room : {std::size_t{1}, std::size_t{16}}) {
+      const std::string twice = "p sp 2 3\na 1 2 5\na 2 1 1\na 1 2 4\n";
+      EXPECT_EQ(read(twice, from, room), "2: 1>2=4 2>1=1");
+      EXPECT_EQ(read("p sp 2 2\na 1 2 4\na 1 2 5\n", from, room, repeated_arc::keep_lighter), "2: 1>2=4");
+      EXPECT_THROW((void)read(twice, from, room, repeated_arc::refuse), numbered::edge_error);
+    }
     try {
       (void)read("c\np sp 9 0\n", from);
       ADD_FAILURE() << "read";
@@ -209,7 +219,7 @@ TEST(Dimacs, AFailedReadLeavesTheGraphAsItWas) {
     for (const char* text : failing) {
       SCOPED_TRACE(text);
       numbered::sparse_graph_type g{8, 16};
-      EXPECT_ANY_THROW(read_into(g, text, source::memory, room));
+      EXPECT_ANY_THROW(read_into(g, text, source::memory, room, korvant::repeated_arc::refuse));
       EXPECT_EQ(contents(g), "0:");
       read_into(g, "p sp 2 1\na 2 1 3\n", source::memory);
       EXPECT_EQ(contents(g), "2: 2>1=3");

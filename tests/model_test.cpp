@@ -219,6 +219,10 @@ struct graph_model {
   std::set<int> marks;
   bool numbered = false;            // keys number the vertices from 0, in the order added
   std::size_t edge_room = SIZE_MAX; // edge lists' room for edges; a matrix has room for all
+  // Edge lists' room as a pool: past the highest place taken (where loads
+  // go), and the holes that removed edges left (which add_edge fills first).
+  std::size_t pool_top = 0;
+  std::size_t holes = 0;
 
   // The error add_vertex of key raises, or nothing.
   [[nodiscard]] std::string refusal(int key) const {
@@ -226,6 +230,32 @@ struct graph_model {
       return "MODEL.GRAPH.VERTEX_ERROR";
     }
     return vertices.size() == capacity ? "MODEL.GRAPH.OVERFLOW" : "";
+  }
+
+  // An arc put as add_edge puts it under rule: the error it raises, or
+  // nothing and the edge as the rule leaves it.
+  std::string put(int from, int to, int weight, korvant::repeated_arc rule) {
+    const auto found = edges.find({from, to});
+    if (found != edges.end()) {
+      if (rule == korvant::repeated_arc::refuse) {
+        return "MODEL.GRAPH.EDGE_ERROR";
+      }
+      if (rule == korvant::repeated_arc::keep_last || weight < found->second) {
+        found->second = weight;
+      }
+      return "";
+    }
+    if (edges.size() == edge_room) {
+      return "MODEL.GRAPH.OVERFLOW";
+    }
+    holes > 0 ? --holes : ++pool_top;
+    edges[{from, to}] = weight;
+    return "";
+  }
+  void clear_edges() {
+    edges.clear();
+    pool_top = 0;
+    holes = 0;
   }
 
   [[nodiscard]] bool has(int key) const {
@@ -375,12 +405,13 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
   const int b = static_cast<int>(random() % key_universe);
   const int value = static_cast<int>(random() % 100);
   const std::string vertex_error = "MODEL.GRAPH.VERTEX_ERROR";
-  switch (random() % 12) {
+  const auto rule = static_cast<korvant::repeated_arc>(random() % 3);
+  switch (random() % 15) {
   case 0:
     if (random() % 8 == 0) { // rarely: a clear empties everything
       g.clear();
       m.vertices.clear();
-      m.edges.clear();
+      m.clear_edges();
       m.marks.clear();
     }
     break;
@@ -399,17 +430,68 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
     break;
   }
   case 3:
-  case 4:
-  case 5: {
-    const std::string expected = m.has(a) && m.has(b) ? "" : vertex_error;
+  case 4: {
+    // By default, and under each rule for an edge defined already.
+    graph_model after = m;
+    const std::string expected = m.has(a) && m.has(b) ? after.put(a, b, value, rule) : vertex_error;
     ASSERT_EQ(answer([&] {
-                g.add_edge({a, b}, value);
+                if (random() % 2 == 0 && rule == korvant::repeated_arc::keep_last) {
+                  g.add_edge({a, b}, value);
+                } else {
+                  g.add_edge({a, b}, value, rule);
+                }
                 return std::string{};
               }),
               expected)
-        << where << ", add_edge " << a << " -> " << b;
+        << where << ", add_edge " << a << " -> " << b << " by rule " << static_cast<int>(rule);
     if (expected.empty()) {
-      m.edges[{a, b}] = value;
+      m = after;
+    }
+    break;
+  }
+  case 5: {
+    // A two-way link: both edges, or nothing.
+    graph_model after = m;
+    std::string expected = m.has(a) && m.has(b) ? "" : vertex_error;
+    if (expected.empty() && rule == korvant::repeated_arc::refuse &&
+        (m.edges.count({a, b}) != 0 || m.edges.count({b, a}) != 0)) {
+      expected = "MODEL.GRAPH.EDGE_ERROR";
+    }
+    const std::size_t fresh =
+        (m.edges.count({a, b}) == 0 ? 1U : 0U) + (a != b && m.edges.count({b, a}) == 0 ? 1U : 0U);
+    if (expected.empty() && m.edges.size() + fresh > m.edge_room) {
+      expected = "MODEL.GRAPH.OVERFLOW";
+    }
+    if (expected.empty()) {
+      (void)after.put(a, b, value, rule);
+      (void)after.put(b, a, value, rule);
+    }
+    ASSERT_EQ(answer([&] {
+                g.add_two_way({a, b}, value, rule);
+                return std::string{};
+              }),
+              expected)
+        << where << ", add_two_way " << a << " -- " << b << " by rule " << static_cast<int>(rule);
+    if (expected.empty()) {
+      m = after;
+    }
+    break;
+  }
+  case 12:
+  case 13: {
+    std::string expected = m.has(a) && m.has(b) ? "" : vertex_error;
+    if (expected.empty() && m.edges.count({a, b}) == 0) {
+      expected = "MODEL.GRAPH.EDGE_ERROR";
+    }
+    ASSERT_EQ(answer([&] {
+                g.remove_edge({a, b});
+                return std::string{};
+              }),
+              expected)
+        << where << ", remove_edge " << a << " -> " << b;
+    if (expected.empty()) {
+      m.edges.erase({a, b});
+      ++m.holes;
     }
     break;
   }
@@ -443,7 +525,8 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
       break;
     }
     {
-      // A load of one to four arcs at once: all new, or none of them.
+      // A load of one to four arcs at once, repeats dealt with by rule
+      // (refuse: all new, or none of them); the room past the pool's top.
       std::vector<typename Instance::arc_type> arcs;
       std::set<std::pair<int, int>> given;
       std::string expected;
@@ -453,22 +536,28 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
         arcs.push_back({from, to, static_cast<int>(random() % 100)});
         if (!m.has(from) || !m.has(to)) {
           expected = vertex_error;
-        } else if (expected.empty() && (m.edges.count({from, to}) != 0 || !given.insert({from, to}).second)) {
+        } else if (expected.empty() && rule == korvant::repeated_arc::refuse &&
+                   (m.edges.count({from, to}) != 0 || !given.insert({from, to}).second)) {
           expected = "MODEL.GRAPH.EDGE_ERROR";
         }
       }
-      if (expected != vertex_error && arcs.size() > m.edge_room - m.edges.size()) {
+      if (expected != vertex_error && arcs.size() > m.edge_room - m.pool_top) {
         expected = "MODEL.GRAPH.OVERFLOW";
       }
       ASSERT_EQ(answer([&] {
-                  g.load_edges(arcs);
+                  g.load_edges(arcs, rule);
                   return std::string{};
                 }),
                 expected)
-          << where << ", load_edges of " << arcs.size();
+          << where << ", load_edges of " << arcs.size() << " by rule " << static_cast<int>(rule);
       if (expected.empty()) {
         for (const auto& arc : arcs) {
-          m.edges[{arc.from, arc.to}] = arc.weight;
+          if (m.edges.count({arc.from, arc.to}) == 0) {
+            ++m.pool_top; // a load takes no hole
+            m.edges[{arc.from, arc.to}] = arc.weight;
+          } else if (rule == korvant::repeated_arc::keep_last || arc.weight < m.edges[{arc.from, arc.to}]) {
+            m.edges[{arc.from, arc.to}] = arc.weight;
+          }
         }
       }
     }
@@ -592,12 +681,31 @@ void large_loads_match_the_model(bool numbered) {
       again.push_back({repeated->first.first, repeated->first.second, 1});
       std::shuffle(again.begin(), again.end(), random);
       EXPECT_EQ(answer([&] {
-                  g.load_edges(again);
+                  g.load_edges(again, korvant::repeated_arc::refuse);
                   return std::string{};
                 }),
                 "MODEL.GRAPH.EDGE_ERROR");
       expect_same<Form, Instance, forms::capacities<capacity>>(
           g, m, "seed " + std::to_string(seed) + ", a load refused");
+      // The same load with repeats within it too, kept the lighter, then
+      // the last: merged over a graph that has edges.
+      again.push_back({again[3].from, again[3].to, again[3].weight + 7});
+      again.push_back({again[5].from, again[5].to, again[5].weight - 7});
+      std::shuffle(again.begin(), again.end(), random);
+      for (const auto rule : {korvant::repeated_arc::keep_lighter, korvant::repeated_arc::keep_last}) {
+        g.load_edges(again, rule);
+        for (const auto& arc : again) {
+          const auto found = m.edges.find({arc.from, arc.to});
+          if (found == m.edges.end() || rule == korvant::repeated_arc::keep_last ||
+              arc.weight < found->second) {
+            m.edges[{arc.from, arc.to}] = arc.weight;
+          }
+        }
+        expect_same<Form, Instance, forms::capacities<capacity>>(g, m,
+                                                                 "seed " + std::to_string(seed) +
+                                                                     ", a load merged by rule " +
+                                                                     std::to_string(static_cast<int>(rule)));
+      }
     });
   }
 }

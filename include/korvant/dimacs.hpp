@@ -257,7 +257,7 @@ template <typename GraphType>
 // The arcs after the problem line read, into g. See read_dimacs.
 template <typename Lines, typename GraphType, typename VertexOf>
 void read_dimacs_arcs(Lines& lines, const dimacs_problem& problem, GraphType& g, const VertexOf& vertex_of,
-                      std::span<typename GraphType::unit_type::arc_type> room) {
+                      std::span<typename GraphType::unit_type::arc_type> room, repeated_arc rule) {
   using unit = typename GraphType::unit_type;
   using key_type = typename unit::key_type;
   using weight_type = typename unit::weight_type;
@@ -318,7 +318,7 @@ void read_dimacs_arcs(Lines& lines, const dimacs_problem& problem, GraphType& g,
     room[held++] = {from, to, weight};
     ++arcs;
     if (held == room.size()) {
-      g.load_edges(room.first(held));
+      g.load_edges(room.first(held), rule);
       held = 0;
     }
   }
@@ -326,7 +326,7 @@ void read_dimacs_arcs(Lines& lines, const dimacs_problem& problem, GraphType& g,
     lines.fail("fewer arcs than the problem line announced");
   }
   if (held != 0) {
-    g.load_edges(room.first(held));
+    g.load_edges(room.first(held), rule);
   }
   restore_on_throw.dismiss();
 }
@@ -344,7 +344,10 @@ void read_dimacs_arcs(Lines& lines, const dimacs_problem& problem, GraphType& g,
 // Vertices 1 .. N are added in order, vertex_of(n) making vertex n (its key
 // must be n: dense_lookup<1> suits); then the arcs are loaded through
 // load_edges, a room's worth at a time (room: the caller's span; room for
-// all M arcs loads them at once). Blank lines are skipped.
+// all M arcs loads them at once), an arc given again dealt with by rule as
+// load_edges deals with it: by default the last weight given, keep_lighter
+// the lightest (what a road given twice means to shortest paths), refuse
+// an edge_error. Blank lines are skipped.
 //
 // Raises data_error naming the line ("line 12: ...") for a line that is not
 // of the form, an arc before the problem line or a second problem line, a
@@ -352,7 +355,7 @@ void read_dimacs_arcs(Lines& lines, const dimacs_problem& problem, GraphType& g,
 // number of arcs other than M; the graph's overflow, naming the problem
 // line, when it has room for fewer than N vertices or (edge lists) fewer
 // than M edges; constraint_error when g holds a vertex. The graph's own
-// errors (edge_error for an arc given twice) pass unchanged, and so does
+// errors (edge_error for an arc given twice, with refuse) pass unchanged, and so does
 // what reading the file raises. Whatever it raises, g is left as it was,
 // with no vertex: built without exceptions, an error that the graph itself
 // raises while loading reaches the handler with the arcs of earlier loads
@@ -361,19 +364,19 @@ template <typename GraphType, typename VertexOf>
 requires std::is_integral_v<typename GraphType::unit_type::key_type>
 void read_dimacs(file_type& file, GraphType& g, const VertexOf& vertex_of,
                  std::span<typename GraphType::unit_type::arc_type> room,
-                 source_place where = source_place::current()) {
+                 repeated_arc rule = repeated_arc::keep_last, source_place where = source_place::current()) {
   detail::dimacs_lines lines{detail::dimacs_file_source{file, where}, where};
   const dimacs_problem problem = lines.problem();
-  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room);
+  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room, rule);
 }
 template <typename GraphType, typename VertexOf>
 requires std::is_integral_v<typename GraphType::unit_type::key_type>
 void read_dimacs(std::string_view text, GraphType& g, const VertexOf& vertex_of,
                  std::span<typename GraphType::unit_type::arc_type> room,
-                 source_place where = source_place::current()) {
+                 repeated_arc rule = repeated_arc::keep_last, source_place where = source_place::current()) {
   detail::dimacs_lines lines{detail::dimacs_text_source{text}, where};
   const dimacs_problem problem = lines.problem();
-  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room);
+  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room, rule);
 }
 
 // Reads file up to and including its problem line, and gives what it
@@ -395,9 +398,9 @@ template <typename GraphType, typename VertexOf>
 requires std::is_integral_v<typename GraphType::unit_type::key_type>
 void read_dimacs(file_type& file, const dimacs_problem& problem, GraphType& g, const VertexOf& vertex_of,
                  std::span<typename GraphType::unit_type::arc_type> room,
-                 source_place where = source_place::current()) {
+                 repeated_arc rule = repeated_arc::keep_last, source_place where = source_place::current()) {
   detail::dimacs_lines lines{detail::dimacs_file_source{file, where}, where, problem};
-  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room);
+  detail::read_dimacs_arcs(lines, problem, g, vertex_of, room, rule);
 }
 
 } // namespace korvant

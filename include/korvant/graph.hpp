@@ -190,10 +190,11 @@ struct add_vertex_result {
   friend constexpr bool operator==(add_vertex_result, add_vertex_result) noexcept = default;
 };
 
-// What try_add_edge did: defined the edge (or gave it the new weight), or
-// why not: a key absent (add_edge's vertex_error), or no room for a new
-// edge in edge lists (overflow). True only when defined.
-enum class add_edge_status : unsigned char { added, key_absent, no_room };
+// What try_add_edge did: defined the edge (or gave it the weight its rule
+// keeps), or why not: a key absent (add_edge's vertex_error), no room for a
+// new edge in edge lists (overflow), or an edge defined already, which the
+// rule refuse refuses (edge_error). True only when defined.
+enum class add_edge_status : unsigned char { added, key_absent, no_room, edge_present };
 struct add_edge_result {
   add_edge_status status;
   constexpr explicit operator bool() const noexcept { return status == add_edge_status::added; }
@@ -370,49 +371,162 @@ struct graph {
       }
     }
 
-    // Defines the directed edge from edge.from to edge.to with weight, or
-    // gives an existing one the new weight. Raises vertex_error when either
-    // key is absent, else (sparse storage) overflow when the edge is new and
-    // every edge's room is in use; nothing is set then. Cost: two key
-    // lookups, and with sparse storage a walk over the source's edges.
-    constexpr void add_edge(const edge_type& edge, const Weight& weight) {
-      add_edge(edge.from, edge.to, weight);
+    // Defines the directed edge from edge.from to edge.to with weight. An
+    // edge defined already is dealt with by rule: given the new weight
+    // (keep_last, the default), given it only when lighter (keep_lighter),
+    // or refused (refuse). Raises vertex_error when either key is absent,
+    // else edge_error when the rule refuses the edge, else (sparse storage)
+    // overflow when the edge is new and every edge's room is in use; nothing
+    // is set then. Cost: two key lookups, and with sparse storage a walk over
+    // the source's edges (with a rule other than keep_last, two).
+    constexpr void add_edge(const edge_type& edge, const Weight& weight,
+                            repeated_arc rule = repeated_arc::keep_last) {
+      add_edge(edge.from, edge.to, weight, rule);
     }
     // The same, the edge named by its two keys: no edge_type is made, so keys
     // whose copy allocates (long strings) are not copied.
-    constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight) {
+    constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight,
+                            repeated_arc rule = repeated_arc::keep_last) {
       if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.add_edge(from_key, to_key, weight); });
+        on_view([&](view_type& v) { return v.add_edge(from_key, to_key, weight, rule); });
       } else {
         const found from = find(from_key);
         const found to = find(to_key);
         if (!from.present || !to.present) {
           detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? to_key : from_key);
         }
-        if (!define_edge(from.slot, to.slot, weight)) {
+        const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
+        if (fate == arc_fate::refuse) {
+          raise_given_twice(from.slot, to.slot, KORVANT_DETAIL_HERE);
+        }
+        if (fate == arc_fate::define && !define_edge(from.slot, to.slot, weight)) {
           detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, from_key,
                                        to_key, edges_.size(held()));
         }
       }
     }
 
-    // Defines every arc of arcs as a new edge, at once: the arcs in any
-    // order, each list (or the matrix) in slot order afterwards as add_edge
-    // leaves it. Every arc must be new. Raises, before anything changes:
+    // A two-way link: the edges a -> b and b -> a, both with weight, in one
+    // call, each edge defined already dealt with by rule as add_edge deals
+    // with it. Checked at once before anything is set: vertex_error when
+    // either key is absent, edge_error when the rule refuses either edge,
+    // overflow (sparse storage) when the new edges have no room; nothing is
+    // set then. A link from a vertex to itself is one edge. Cost: two
+    // lookups, and with sparse storage a walk over each end's edges.
+    constexpr void add_two_way(const edge_type& link, const Weight& weight,
+                               repeated_arc rule = repeated_arc::keep_last) {
+      const add_edge_result result = try_add_two_way(link, weight, rule);
+      if (result.status == add_edge_status::key_absent) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key,
+                                         contains(link.from) ? link.to : link.from);
+      } else if (result.status == add_edge_status::edge_present) {
+        // Refused: only an edge defined already is, a -> b first.
+        const bool there = edge_defined(link);
+        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::arc_given_twice,
+                                       there ? link.from : link.to, there ? link.to : link.from);
+      } else if (result.status == add_edge_status::no_room) {
+        detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, link.from,
+                                     link.to, num_edges());
+      }
+    }
+    // add_two_way, and nothing set where it raises: the status says why.
+    [[nodiscard]] constexpr add_edge_result try_add_two_way(const edge_type& link, const Weight& weight,
+                                                            repeated_arc rule = repeated_arc::keep_last) {
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_add_two_way(link, weight, rule); });
+      } else {
+        const found a = find(link.from);
+        const found b = find(link.to);
+        if (!a.present || !b.present) {
+          return {add_edge_status::key_absent};
+        }
+        const arc_fate there = fate_of(a.slot, b.slot, weight, rule);
+        const arc_fate back = a.slot == b.slot ? arc_fate::leave : fate_of(b.slot, a.slot, weight, rule);
+        if (there == arc_fate::refuse || back == arc_fate::refuse) {
+          return {add_edge_status::edge_present};
+        }
+        const bool new_there = there == arc_fate::define && edges_.find(a.slot, b.slot) == nullptr;
+        const bool new_back = back == arc_fate::define && edges_.find(b.slot, a.slot) == nullptr;
+        if constexpr (sparse) {
+          if (edges_.max_edges() - edges_.size(held()) < std::size_t{new_there} + std::size_t{new_back}) {
+            return {add_edge_status::no_room};
+          }
+        }
+        // The new edge first, so that a throwing copy of the weight for the
+        // other leaves nothing behind: the new edge is removed again.
+        const bool swap_order = !new_there && new_back;
+        const std::size_t first_from = swap_order ? b.slot : a.slot;
+        const std::size_t first_to = swap_order ? a.slot : b.slot;
+        const bool first_new = swap_order ? new_back : new_there;
+        const arc_fate first_fate = swap_order ? back : there;
+        const arc_fate second_fate = swap_order ? there : back;
+        if (first_fate == arc_fate::define) {
+          (void)define_edge(first_from, first_to, weight);
+        }
+        if (second_fate == arc_fate::define) {
+          const auto undo = [&] {
+            if (first_new) {
+              (void)edges_.remove(first_from, first_to);
+            }
+          };
+          detail::on_exit undo_on_throw{undo};
+          (void)define_edge(first_to, first_from, weight);
+          undo_on_throw.dismiss();
+        }
+        return {add_edge_status::added};
+      }
+    }
+
+    // Removes the edge from edge.from to edge.to. Raises vertex_error when
+    // either key is absent, else edge_error when there is no such edge;
+    // nothing changes then. Its room is reused by the next add_edge. The
+    // marks and the vertices stay. Cost: two lookups, and with sparse
+    // storage a walk over the source's edges; constant in a matrix.
+    constexpr void remove_edge(const edge_type& edge) {
+      if (!try_remove_edge(edge)) {
+        if (!contains(edge.from) || !contains(edge.to)) {
+          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key,
+                                           contains(edge.from) ? edge.to : edge.from);
+        }
+        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from, edge.to);
+      }
+    }
+    // remove_edge, false and nothing changed where it raises.
+    [[nodiscard]] constexpr bool try_remove_edge(const edge_type& edge) {
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_remove_edge(edge); });
+      } else {
+        const found from = find(edge.from);
+        const found to = find(edge.to);
+        return from.present && to.present && edges_.remove(from.slot, to.slot);
+      }
+    }
+
+    // Defines every arc of arcs as an edge, at once: the arcs in any order,
+    // each list (or the matrix) in slot order afterwards as add_edge leaves
+    // it. An arc whose edge is defined already, or that arcs give twice, is
+    // dealt with by rule as add_edge deals with it, the arcs taken in their
+    // order: keep_last (the default) keeps the weight given last, keep_lighter
+    // the lightest, refuse refuses the load. Raises, before anything changes:
     // vertex_error when an arc's key is absent, naming the key where keys are
     // integers or enumerations; then, with sparse storage, overflow when the
-    // room left for edges is less than the arcs; then edge_error when an arc
-    // is an edge already or is given twice, naming it so. An arc from
-    // a vertex to itself is an edge like any other. Cost: two lookups an arc;
+    // room left for a load (past the highest place in use: removed edges'
+    // room is add_edge's) is less than the arcs, repeated ones counted; then,
+    // with refuse, edge_error when an arc is an edge already or is given
+    // twice, naming it so. An arc from a vertex to itself is an edge like
+    // any other. Over a matrix, a weight whose copy throws in a load that
+    // keeps the last or the lighter leaves the arcs before it set. Cost:
+    // two lookups an arc (with keep_last and arcs given twice, four);
     // with sparse storage, arcs in order of source and target are linked in
     // one pass, other arcs into a graph with no edge yet are put in order by
     // a counting sort in the edges' own room (O(arcs + vertices), no memory
     // taken), and into a graph that has edges by a heap sort, then merged
     // into the lists. The weight's move must not throw.
-    constexpr void load_edges(std::span<const arc_type> arcs) requires
+    constexpr void load_edges(std::span<const arc_type> arcs,
+                              repeated_arc rule = repeated_arc::keep_last) requires
         std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
       if constexpr (!viewed) {
-        on_view([&](view_type& v) { v.load_edges(arcs); });
+        on_view([&](view_type& v) { v.load_edges(arcs, rule); });
       } else if constexpr (sparse) {
         if (!edges_.room_for(arcs.size())) {
           // An absent key first, as add_edge raises it first.
@@ -421,21 +535,24 @@ struct graph {
             (void)slot_of_arc_end(arc.to);
           }
           detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::arcs_beyond_room,
-                                       edges_.max_edges() - edges_.size(held()), arcs.size());
+                                       edges_.load_room(), arcs.size());
         }
-        const std::uint32_t twice = edges_.load(arcs.size(), held(), [&](std::size_t i, auto stage) {
-          if constexpr (indexed) {
-            // The index's entries for an arc some way ahead, asked for now:
-            // in a large table each lookup is otherwise a wait for memory.
-            constexpr std::size_t ahead = 8;
-            if (i + ahead < arcs.size()) {
-              index_.prefetch(arcs[i + ahead].from);
-              index_.prefetch(arcs[i + ahead].to);
-            }
-          }
-          const arc_type& arc = arcs[i];
-          stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
-        });
+        const std::uint32_t twice = edges_.load(
+            arcs.size(), held(),
+            [&](std::size_t i, auto stage) {
+              if constexpr (indexed) {
+                // The index's entries for an arc some way ahead, asked for now:
+                // in a large table each lookup is otherwise a wait for memory.
+                constexpr std::size_t ahead = 8;
+                if (i + ahead < arcs.size()) {
+                  index_.prefetch(arcs[i + ahead].from);
+                  index_.prefetch(arcs[i + ahead].to);
+                }
+              }
+              const arc_type& arc = arcs[i];
+              stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
+            },
+            rule);
         if (twice != edge_store::none) {
           const auto ends = edges_.staged(twice);
           raise_given_twice(ends.from, ends.to, KORVANT_DETAIL_HERE);
@@ -445,6 +562,17 @@ struct graph {
         for (const arc_type& arc : arcs) {
           (void)slot_of_arc_end(arc.from);
           (void)slot_of_arc_end(arc.to);
+        }
+        if (rule != repeated_arc::refuse) {
+          // Each arc in turn, as add_edge takes it: a matrix has room for all.
+          for (const arc_type& arc : arcs) {
+            const std::size_t from = find(arc.from).slot;
+            const std::size_t to = find(arc.to).slot;
+            if (fate_of(from, to, arc.weight, rule) == arc_fate::define) {
+              (void)define_edge(from, to, arc.weight);
+            }
+          }
+          return;
         }
         for (const arc_type& arc : arcs) {
           const std::size_t from = find(arc.from).slot;
@@ -612,21 +740,31 @@ struct graph {
     }
 
     // add_edge, and nothing set where it raises: the result is false then,
-    // with status key_absent or no_room for vertex_error or overflow.
-    [[nodiscard]] constexpr add_edge_result try_add_edge(const edge_type& edge, const Weight& weight) {
-      return try_add_edge(edge.from, edge.to, weight);
+    // with status key_absent, edge_present or no_room for vertex_error,
+    // edge_error or overflow. An edge the rule keep_lighter leaves as it was
+    // is added: the graph holds the edge the rule asks for.
+    [[nodiscard]] constexpr add_edge_result try_add_edge(const edge_type& edge, const Weight& weight,
+                                                         repeated_arc rule = repeated_arc::keep_last) {
+      return try_add_edge(edge.from, edge.to, weight, rule);
     }
     [[nodiscard]] constexpr add_edge_result try_add_edge(const Key& from_key, const Key& to_key,
-                                                         const Weight& weight) {
+                                                         const Weight& weight,
+                                                         repeated_arc rule = repeated_arc::keep_last) {
       if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_add_edge(from_key, to_key, weight); });
+        return on_view([&](view_type& v) { return v.try_add_edge(from_key, to_key, weight, rule); });
       } else {
         const found from = find(from_key);
         const found to = find(to_key);
         if (!from.present || !to.present) {
           return {add_edge_status::key_absent};
         }
-        return {define_edge(from.slot, to.slot, weight) ? add_edge_status::added : add_edge_status::no_room};
+        const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
+        if (fate == arc_fate::refuse) {
+          return {add_edge_status::edge_present};
+        }
+        return {fate == arc_fate::leave || define_edge(from.slot, to.slot, weight)
+                    ? add_edge_status::added
+                    : add_edge_status::no_room};
       }
     }
 
@@ -969,6 +1107,29 @@ struct graph {
     }
     constexpr void set_mark(std::size_t slot, bool marked) noexcept {
       marks_[slot] = marked ? mark_epoch() + 1 : 0;
+    }
+
+    // What rule makes of an arc between two slots in use: define it (new,
+    // or an edge given the weight the rule keeps), leave the edge as it is,
+    // or refuse it. keep_last needs no look at the edge: defining replaces.
+    enum class arc_fate : unsigned char { define, leave, refuse };
+    [[nodiscard]] constexpr arc_fate fate_of(std::size_t from, std::size_t to, const Weight& weight,
+                                             repeated_arc rule) const {
+      if (rule == repeated_arc::keep_last) {
+        return arc_fate::define;
+      }
+      const Weight* const had = edges_.find(from, to);
+      if (had == nullptr) {
+        return arc_fate::define;
+      }
+      if (rule == repeated_arc::refuse) {
+        return arc_fate::refuse;
+      }
+      if constexpr (requires { weight < *had; }) {
+        return weight < *had ? arc_fate::define : arc_fate::leave;
+      } else {
+        return arc_fate::define; // no lighter among weights without <: the last
+      }
     }
 
     // Defines the edge between two slots in use, or gives it weight; false

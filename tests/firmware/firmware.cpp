@@ -385,7 +385,7 @@ void every_error_reaches_the_handler() {
   expect_raise(
       [] {
         const small::arc_type twice[] = {{2, 2, 1}, {2, 2, 1}};
-        tiny.load_edges(twice);
+        tiny.load_edges(twice, korvant::repeated_arc::refuse);
       },
       "FW.SMALL.EDGE_ERROR");
   expect_raise([] { small_search::shortest_paths(tiny, 1, tiny_work); }, "FW.SMALL.SEARCH.WEIGHT_ERROR");

@@ -100,6 +100,15 @@ public:
 
   // Forgets the edge from -> to (undoing a load).
   constexpr void undefine(std::size_t from, std::size_t to) noexcept { cell(from, to).undefine(); }
+  // Removes the edge from -> to: false when there is none. Constant time.
+  constexpr bool remove(std::size_t from, std::size_t to) noexcept {
+    cell_type& at = cell(from, to);
+    if (!at.defined()) {
+      return false;
+    }
+    at.undefine();
+    return true;
+  }
 
   // The edges among the count slots in use, counted cell by cell: a pass
   // over count rows, as listing every vertex's successors takes. Kept as a

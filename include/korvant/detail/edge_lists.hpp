@@ -18,8 +18,9 @@ namespace korvant::detail {
 // target, the next edge of its source and its weight, targets and links
 // apart from the weights so that a walk that needs no weight reads none.
 //
-// Edges are taken from the pool in the order they are defined and only ever
-// given back all at once (clear), so the pool needs no free list. Finding,
+// Edges are taken from the pool in the order they are defined; a removed
+// edge's room goes on a free list that the next define takes first, and a
+// load stages its arcs past the pool's highest place in use. Finding,
 // defining and replacing an edge walk the source's list, O(its degree),
 // unless the edge lies past the list's last target: then O(1). A
 // walk gives a source's edges in slot order, as a matrix row does; an edge's
@@ -48,8 +49,8 @@ public:
   template <std::size_t OtherVertices, std::size_t OtherEdges>
   requires(EdgeExtent == view_extent) constexpr explicit edge_lists(
       const edge_lists<Weight, OtherVertices, OtherEdges>& other) noexcept
-      : max_edges_{other.max_edges_.value}, used_(other.used_), first_(other.first_), last_(other.last_),
-        links_(other.links_), weights_(other.weights_) {}
+      : max_edges_{other.max_edges_.value}, used_(other.used_), top_(other.top_), free_(other.free_),
+        first_(other.first_), last_(other.last_), links_(other.links_), weights_(other.weights_) {}
 
   template <typename Resource>
   requires(EdgeExtent == dynamic_extent)
@@ -73,6 +74,8 @@ public:
   template <typename View>
   constexpr void take_counts(const View& view) noexcept {
     used_ = view.used_;
+    top_ = view.top_;
+    free_ = view.free_;
   }
 
   [[nodiscard]] constexpr std::size_t max_edges() const noexcept { return max_edges_.value; }
@@ -101,10 +104,15 @@ public:
     if (used_ == max_edges_.value) {
       return false;
     }
-    // The weight goes into room outside every list first, so that a throwing
-    // copy changes nothing.
-    const auto fresh = static_cast<std::uint32_t>(used_);
+    // The weight goes into room outside every list first (a removed edge's,
+    // else the pool's next), so that a throwing copy changes nothing.
+    const std::uint32_t fresh = free_ != 0 ? free_ - 1 : top_;
     weights_[fresh].store(weight);
+    if (free_ != 0) {
+      free_ = links_[fresh].next;
+    } else {
+      ++top_;
+    }
     links_[fresh] = link{static_cast<std::uint32_t>(to), where.at};
     const bool was_empty = first_[from] == none;
     (where.before == none ? first_[from] : links_[where.before].next) = fresh;
@@ -130,9 +138,36 @@ public:
     return {links_[at].next, links_[at].target};
   }
 
-  // Room for count more edges.
-  [[nodiscard]] constexpr bool room_for(std::size_t count) const noexcept {
-    return count <= max_edges_.value - used_;
+  // Room for a load of count arcs: past the highest place in use, where a
+  // load stages them (the room of removed edges is add_edge's).
+  [[nodiscard]] constexpr std::size_t load_room() const noexcept { return max_edges_.value - top_; }
+  [[nodiscard]] constexpr bool room_for(std::size_t count) const noexcept { return count <= load_room(); }
+
+  // Removes the edge from -> to: false, and nothing changed, when there is
+  // none. Its room goes on the free list. Cost: a walk of from's list, as
+  // finding the edge takes.
+  constexpr bool remove(std::size_t from, std::size_t to) noexcept {
+    const place where = seek(from, to);
+    const std::uint32_t at = where.at;
+    if (at == none || links_[at].target != to) {
+      return false;
+    }
+    const std::uint32_t after = links_[at].next;
+    (where.before == none ? first_[from] : links_[where.before].next) = after;
+    const std::uint32_t run = last_[from] & in_one_run;
+    if (after == none) {
+      // The last edge: the one before it is last now (the list, if any,
+      // still one run when it was).
+      if (where.before != none) {
+        last_[from] = where.before | run;
+      }
+    } else if (where.before != none) {
+      last_[from] &= ~in_one_run; // a hole in the middle of a run
+    }
+    links_[at].next = free_;
+    free_ = at + 1;
+    --used_;
+    return true;
   }
 
   // Loads count new edges at once (count at most the room left), arc i
@@ -152,9 +187,10 @@ public:
   // sorted by target; into a pool that has edges, by a heap sort in place.
   // Either way no memory is taken beyond the pool's own room.
   template <typename Resolve>
-  constexpr std::uint32_t load(std::size_t count, std::size_t count_of_slots, Resolve resolve) {
-    const auto base = static_cast<std::uint32_t>(used_);
-    const auto end = static_cast<std::uint32_t>(used_ + count);
+  constexpr std::uint32_t load(std::size_t count, std::size_t count_of_slots, Resolve resolve,
+                               repeated_arc rule = repeated_arc::refuse) {
+    const std::uint32_t base = top_;
+    auto end = static_cast<std::uint32_t>(top_ + count);
     // Whether every arc follows the one before it by source and target: the
     // one before is kept at hand, not read back from the pool.
     bool ordered = true;
@@ -178,8 +214,10 @@ public:
     }
     // Given twice: two neighbours alike once in order (never where the arcs
     // came strictly in order).
-    for (std::uint32_t at = ordered ? end : base + 1; at < end; ++at) {
-      if (links_[at].next == links_[at - 1].next && links_[at].target == links_[at - 1].target) {
+    bool repeated = false;
+    for (std::uint32_t at = ordered ? end : base + 1; at < end && !repeated; ++at) {
+      repeated = same_ends(at, at - 1);
+      if (repeated && rule == repeated_arc::refuse) {
         return at;
       }
     }
@@ -194,10 +232,16 @@ public:
             in_list = links_[in_list].next;
           }
           if (in_list != none && links_[in_list].target == links_[run].target) {
-            return run;
+            if (rule == repeated_arc::refuse) {
+              return run;
+            }
+            repeated = true;
           }
         }
       }
+    }
+    if (repeated) {
+      end = merge_repeated(base, end, rule, resolve);
     }
     // Published: each run linked where it lies, then merged into its source's
     // list where the list has edges already.
@@ -217,13 +261,18 @@ public:
       }
       run = after + 1;
     }
-    used_ = end;
+    used_ += end - base;
+    top_ = end;
     return none;
   }
 
   // Forgets every edge: the pool is empty, and each slot's list is emptied
   // when the slot is filled again.
-  constexpr void clear() noexcept { used_ = 0; }
+  constexpr void clear() noexcept {
+    used_ = 0;
+    top_ = 0;
+    free_ = 0;
+  }
 
   // Slot has been filled again (or for the first time): its list starts
   // empty. Edges into it from other slots cannot survive a clear, which
@@ -436,6 +485,99 @@ private:
     }
   }
 
+  [[nodiscard]] constexpr bool same_ends(std::uint32_t a, std::uint32_t b) const noexcept {
+    return links_[a].next == links_[b].next && links_[a].target == links_[b].target;
+  }
+  // Whether the rule keeps the lighter weight: keep_lighter, over weights
+  // ordered by <; otherwise the last is kept.
+  [[nodiscard]] static constexpr bool by_weight(repeated_arc rule) noexcept {
+    return rule == repeated_arc::keep_lighter && requires(const Weight& a, const Weight& b) { a < b; };
+  }
+  [[nodiscard]] static constexpr bool lighter_than(const Weight& a, const Weight& b) {
+    if constexpr (requires { a < b; }) {
+      return a < b;
+    } else {
+      return false;
+    }
+  }
+
+  // The staged arcs [base, end), in order, some given twice or defined
+  // already, merged by rule (keep_last or keep_lighter): one arc for each
+  // pair of ends, carrying the weight the rule keeps, an edge defined
+  // already given it, and the others dropped; the new end. Which of several
+  // arcs is the last given is found by a second pass over the arcs, each
+  // resolved again and its weight written to its ends' first staged arc,
+  // before anything is changed: its copy may throw. Then nothing can.
+  template <typename Resolve>
+  constexpr std::uint32_t merge_repeated(std::uint32_t base, std::uint32_t end, repeated_arc rule,
+                                         Resolve& resolve) {
+    const bool lighter = by_weight(rule);
+    if (!lighter) {
+      for (std::uint32_t i = 0; i < end - base; ++i) {
+        resolve(i, [&](std::size_t from, std::size_t to, const Weight& weight) {
+          // The first staged arc of these ends: staged arcs are in order of
+          // source, then target.
+          std::uint32_t low = base;
+          std::uint32_t high = end;
+          while (low < high) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            const link& arc = links_[middle];
+            if (arc.next < from || (arc.next == from && arc.target < to)) {
+              low = middle + 1;
+            } else {
+              high = middle;
+            }
+          }
+          weights_[low].store(weight);
+        });
+      }
+    }
+    constexpr std::uint32_t dropped = 0xFFFFFFFFU;
+    // Given twice: the first of each run of alike arcs keeps the weight.
+    for (std::uint32_t at = base + 1, first = base; at < end; ++at) {
+      if (!same_ends(at, first)) {
+        first = at;
+      } else {
+        if (lighter && lighter_than(weights_[at].load(), weights_[first].load())) {
+          weights_[first].store_moved(weights_[at].take());
+        }
+        links_[at].target = dropped;
+      }
+    }
+    // Defined already: the edge takes the weight the rule keeps.
+    if (base != 0) {
+      for (std::uint32_t run = base; run < end;) {
+        const std::uint32_t from = links_[run].next;
+        std::uint32_t in_list = first_[from];
+        for (; run < end && links_[run].next == from; ++run) {
+          if (links_[run].target == dropped) {
+            continue;
+          }
+          while (in_list != none && links_[in_list].target < links_[run].target) {
+            in_list = links_[in_list].next;
+          }
+          if (in_list != none && links_[in_list].target == links_[run].target) {
+            if (!lighter || lighter_than(weights_[run].load(), weights_[in_list].load())) {
+              weights_[in_list].store_moved(weights_[run].take());
+            }
+            links_[run].target = dropped;
+          }
+        }
+      }
+    }
+    std::uint32_t kept = base;
+    for (std::uint32_t at = base; at < end; ++at) {
+      if (links_[at].target != dropped) {
+        if (kept != at) {
+          links_[kept] = links_[at];
+          weights_[kept].store_moved(weights_[at].take());
+        }
+        ++kept;
+      }
+    }
+    return kept;
+  }
+
   // Each written before it is read: a list's first edge when its slot is
   // filled, its last when it gets an edge, a pool entry when it is taken.
   template <typename, std::size_t, std::size_t>
@@ -446,7 +588,12 @@ private:
   using weight_array = written_array_for<slot<Weight>, EdgeExtent>;
 
   [[no_unique_address]] capacity<EdgeExtent> max_edges_;
-  std::size_t used_ = 0;
+  std::size_t used_ = 0;  // edges in the lists
+  std::uint32_t top_ = 0; // past the highest place ever taken since the last clear
+  // The first removed edge's place + 1 (0: none), each one's link leading
+  // to the next that way: zero in a new pool, so a constinit graph stays
+  // all zeroes.
+  std::uint32_t free_ = 0;
   first_array first_;
   first_array last_; // each list's last edge, where the list has edges
   link_array links_;

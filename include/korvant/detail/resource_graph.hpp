@@ -73,18 +73,37 @@ public:
   [[nodiscard]] add_vertex_result try_add_vertex(const Vertex& vertex) {
     return store_.try_add_vertex(vertex);
   }
-  [[nodiscard]] add_edge_result try_add_edge(const edge_type& edge, const Weight& weight) {
-    return store_.try_add_edge(edge, weight);
+  // An edge defined already dealt with by a rule other than add_edge's
+  // (not one of the virtual operations).
+  void add_edge(const edge_type& edge, const Weight& weight, repeated_arc rule) {
+    store_.add_edge(edge, weight, rule);
   }
-  void load_edges(std::span<const arc_type> arcs) requires std::is_nothrow_move_constructible_v<Weight> &&
-      std::is_nothrow_move_assignable_v<Weight> {
-    store_.load_edges(arcs);
+  [[nodiscard]] add_edge_result try_add_edge(const edge_type& edge, const Weight& weight,
+                                             repeated_arc rule = repeated_arc::keep_last) {
+    return store_.try_add_edge(edge, weight, rule);
+  }
+  void load_edges(std::span<const arc_type> arcs, repeated_arc rule = repeated_arc::keep_last) requires
+      std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
+    store_.load_edges(arcs, rule);
   }
   // The edge named by its two keys, which are not copied.
-  void add_edge(const Key& from, const Key& to, const Weight& weight) { store_.add_edge(from, to, weight); }
-  [[nodiscard]] add_edge_result try_add_edge(const Key& from, const Key& to, const Weight& weight) {
-    return store_.try_add_edge(from, to, weight);
+  void add_edge(const Key& from, const Key& to, const Weight& weight,
+                repeated_arc rule = repeated_arc::keep_last) {
+    store_.add_edge(from, to, weight, rule);
   }
+  [[nodiscard]] add_edge_result try_add_edge(const Key& from, const Key& to, const Weight& weight,
+                                             repeated_arc rule = repeated_arc::keep_last) {
+    return store_.try_add_edge(from, to, weight, rule);
+  }
+  void add_two_way(const edge_type& link, const Weight& weight, repeated_arc rule = repeated_arc::keep_last) {
+    store_.add_two_way(link, weight, rule);
+  }
+  [[nodiscard]] add_edge_result try_add_two_way(const edge_type& link, const Weight& weight,
+                                                repeated_arc rule = repeated_arc::keep_last) {
+    return store_.try_add_two_way(link, weight, rule);
+  }
+  void remove_edge(const edge_type& edge) { store_.remove_edge(edge); }
+  [[nodiscard]] bool try_remove_edge(const edge_type& edge) { return store_.try_remove_edge(edge); }
   [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
     return store_.try_retrieve(key, vertex);
   }

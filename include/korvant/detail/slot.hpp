@@ -35,6 +35,8 @@ public:
   constexpr void store(const T& value) { value_ = value; }
   constexpr void store_moved(T&& value) { value_ = std::move(value); }
   [[nodiscard]] constexpr const T& load() const noexcept { return value_; }
+  // The value, to be moved from.
+  [[nodiscard]] constexpr T&& take() noexcept { return std::move(value_); }
 
 private:
   T value_;
@@ -50,6 +52,7 @@ public:
   constexpr void store(const T& value) noexcept { std::construct_at(&held_.value, value); }
   constexpr void store_moved(T&& value) noexcept { std::construct_at(&held_.value, std::move(value)); }
   [[nodiscard]] constexpr const T& load() const noexcept { return held_.value; }
+  [[nodiscard]] constexpr T&& take() noexcept { return std::move(held_.value); }
 
 private:
   union held {
@@ -65,6 +68,7 @@ public:
   constexpr void store(const T& value) { value_ = value; }
   constexpr void store_moved(T&& value) { value_ = std::move(value); }
   [[nodiscard]] constexpr const T& load() const noexcept { return *value_; }
+  [[nodiscard]] constexpr T&& take() noexcept { return std::move(*value_); }
 
 private:
   std::optional<T> value_;

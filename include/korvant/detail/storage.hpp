@@ -15,6 +15,13 @@ namespace korvant {
 // fixed at compile time, with every array inside the object.
 inline constexpr std::size_t dynamic_extent = static_cast<std::size_t>(-1);
 
+// What a graph does with an arc whose edge is defined already, or that one
+// load gives twice: keeps the last weight given (the one rule of add_edge
+// before there was a choice), keeps the lighter of the two (what a road
+// file with a road given twice means to shortest paths; a weight type
+// without < keeps the last), or refuses the arc as an edge_error.
+enum class repeated_arc : unsigned char { keep_last, keep_lighter, refuse };
+
 namespace detail {
 
 // The extent of a view: the arrays of a container of any extent reached

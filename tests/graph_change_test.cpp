@@ -1,0 +1,158 @@
+// A graph that changes: edges removed and their room reused, two-way links,
+// and the rule for an arc given again, over every form of graph. The random
+// runs of model_test.cpp check the same against a model; these are the
+// cases a model run seldom meets.
+#include <korvant/graph.hpp>
+
+#include <gtest/gtest.h>
+
+#include "forms.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int same_key(const int& key) { return key; }
+using roads =
+    korvant::graph<int, int, int, same_key, korvant::instance{"TEST.ROADS"}, korvant::indexed_lookup<>>;
+// Room for 8 vertices, and with edge lists for 64 edges.
+constexpr int capacity = 8;
+
+template <typename Form>
+class GraphChange : public testing::Test {};
+TYPED_TEST_SUITE(GraphChange, forms::graph_forms, forms::form_name);
+
+// Every edge as "from>to=weight ", by source and then target.
+template <typename Graph>
+std::string edges_of(const Graph& g) {
+  std::string text;
+  for (const auto& [from, to, weight] : g.edges()) {
+    text += std::to_string(from) + '>' + std::to_string(to) + '=' + std::to_string(weight) + ' ';
+  }
+  return text;
+}
+
+// A loaded list is walked as one run of the pool: removing its first, a
+// middle and its last edge must leave the walk right, and the room each
+// left goes to the next add_edge, in whatever list.
+TYPED_TEST(GraphChange, RemovedEdgesLeaveTheWalkRightAndTheirRoom) {
+  const auto made = forms::make<typename TypeParam::template graph_t<roads, capacity>>(capacity);
+  auto& g = *made;
+  for (int key = 0; key < capacity; ++key) {
+    g.add_vertex(key);
+  }
+  const std::vector<roads::arc_type> arcs = {{1, 2, 12}, {1, 3, 13}, {1, 4, 14}, {1, 5, 15}, {1, 6, 16}};
+  g.load_edges(arcs);
+  g.remove_edge({1, 4});
+  EXPECT_EQ(edges_of(g), "1>2=12 1>3=13 1>5=15 1>6=16 ");
+  g.remove_edge({1, 2});
+  g.remove_edge({1, 6});
+  EXPECT_EQ(edges_of(g), "1>3=13 1>5=15 ");
+  EXPECT_EQ(g.num_edges(), 2);
+  EXPECT_FALSE(g.edge_defined({1, 4}));
+  g.add_edge({7, 0}, 70);
+  g.add_edge({1, 4}, 41);
+  g.add_edge({1, 7}, 17);
+  EXPECT_EQ(edges_of(g), "1>3=13 1>4=41 1>5=15 1>7=17 7>0=70 ");
+  EXPECT_EQ(g.num_edges(), 5);
+  // Whatever goes wrong changes nothing.
+  EXPECT_THROW(g.remove_edge({1, 2}), roads::edge_error) << "removed once already";
+  EXPECT_THROW(g.remove_edge({1, 9}), roads::vertex_error);
+  EXPECT_FALSE(g.try_remove_edge({2, 1}));
+  EXPECT_EQ(edges_of(g), "1>3=13 1>4=41 1>5=15 1>7=17 7>0=70 ");
+}
+
+// Full to the last edge: every place given back is taken again, by
+// add_edge and by a two-way link.
+TYPED_TEST(GraphChange, AFullGraphTakesBackWhatWasRemoved) {
+  const auto made = forms::make<typename TypeParam::template graph_t<roads, capacity>>(capacity);
+  auto& g = *made;
+  for (int key = 0; key < capacity; ++key) {
+    g.add_vertex(key);
+  }
+  for (int from = 0; from < capacity; ++from) {
+    for (int to = 0; to < capacity; ++to) {
+      g.add_edge({from, to}, from * 10 + to);
+    }
+  }
+  g.remove_edge({3, 4});
+  g.remove_edge({5, 2});
+  for (int round = 0; round < 3; ++round) {
+    g.add_two_way({2, 5}, 99); // 2 -> 5 is there: one new edge
+    EXPECT_EQ(g.weight_of({5, 2}), 99);
+    EXPECT_EQ(g.num_edges(), capacity * capacity - 1);
+    g.remove_edge({5, 2});
+  }
+  g.add_edge({3, 4}, 1);
+  g.add_edge({5, 2}, 1);
+  EXPECT_EQ(g.num_edges(), capacity * capacity);
+  EXPECT_EQ(g.weight_of({2, 5}), 99);
+  EXPECT_EQ(g.try_add_edge({0, 0}, 1, korvant::repeated_arc::refuse),
+            korvant::add_edge_result{korvant::add_edge_status::edge_present});
+}
+
+// Edge lists with room for three edges: a link that needs two places where
+// one is free sets nothing; once two are, it takes them.
+template <typename Lists>
+void two_way_links_need_room_for_both(Lists& g) {
+  for (int key = 0; key < 4; ++key) {
+    g.add_vertex(key);
+  }
+  g.add_edge({0, 1}, 1);
+  g.add_edge({1, 2}, 1);
+  EXPECT_THROW(g.add_two_way({2, 3}, 5), roads::overflow);
+  EXPECT_EQ(g.try_add_two_way({2, 3}, 5), korvant::add_edge_result{korvant::add_edge_status::no_room});
+  EXPECT_EQ(edges_of(g), "0>1=1 1>2=1 ");
+  g.add_two_way({1, 2}, 3); // 1 -> 2 is there: one place is enough
+  g.remove_edge({0, 1});
+  g.remove_edge({1, 2});
+  g.add_two_way({3, 0}, 5);
+  EXPECT_EQ(edges_of(g), "0>3=5 2>1=3 3>0=5 ");
+}
+TEST(GraphChange, TwoWayLinksNeedRoomForBoth) {
+  roads::sparse_graph_type at_creation{4, 3};
+  two_way_links_need_room_for_both(at_creation);
+  const auto inside = std::make_unique<roads::inline_sparse_graph_type<4, 3>>();
+  two_way_links_need_room_for_both(*inside);
+}
+
+// One rule for an arc given again, in add_edge, add_two_way and
+// load_edges: the last weight, the lighter, or a refusal that changes
+// nothing.
+TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
+  using korvant::repeated_arc;
+  const auto made = forms::make<typename TypeParam::template graph_t<roads, capacity>>(capacity);
+  auto& g = *made;
+  for (int key = 0; key < capacity; ++key) {
+    g.add_vertex(key);
+  }
+  g.add_edge({1, 2}, 50);
+  g.add_edge({1, 2}, 60);
+  EXPECT_EQ(g.weight_of({1, 2}), 60) << "by default the last";
+  g.add_edge({1, 2}, 70, repeated_arc::keep_lighter);
+  g.add_edge({1, 2}, 40, repeated_arc::keep_lighter);
+  EXPECT_EQ(g.weight_of({1, 2}), 40);
+  EXPECT_EQ(g.try_add_edge({1, 2}, 1, repeated_arc::refuse),
+            korvant::add_edge_result{korvant::add_edge_status::edge_present});
+  g.add_two_way({2, 1}, 45, repeated_arc::keep_lighter);
+  EXPECT_EQ(edges_of(g), "1>2=40 2>1=45 ");
+
+  // A load that gives 3 -> 4 three times and 1 -> 2 again.
+  const std::vector<roads::arc_type> arcs = {{3, 4, 9}, {1, 2, 30}, {3, 4, 5}, {5, 6, 1}, {3, 4, 7}};
+  try {
+    g.load_edges(arcs, repeated_arc::refuse);
+    ADD_FAILURE() << "no error";
+  } catch (const roads::edge_error& refused) {
+    EXPECT_NE(std::string(refused.what()).find("an edge already, or given twice"), std::string::npos);
+  }
+  EXPECT_EQ(edges_of(g), "1>2=40 2>1=45 ");
+  g.load_edges(arcs, repeated_arc::keep_lighter);
+  EXPECT_EQ(edges_of(g), "1>2=30 2>1=45 3>4=5 5>6=1 ");
+  g.load_edges(arcs);
+  EXPECT_EQ(edges_of(g), "1>2=30 2>1=45 3>4=7 5>6=1 ") << "by default the last given";
+  EXPECT_EQ(g.num_edges(), 4);
+}
+
+} // namespace
