@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 // libstdc++'s guard: the whole include chain above stayed clear of it.
 #if defined(_GLIBCXX_MEMORY_RESOURCE)
@@ -157,6 +158,33 @@ constexpr std::int64_t components_run() {
 // 1 connected, 5 strong: 40 first (0), then 20 (1), 30 (2), 10 (3), 50 (4); 8 in 4 edges
 static_assert(components_run<linear_map>() == 15'31204'08'4);
 static_assert(components_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 5>>() == 15'31204'08'4);
+
+// The forms with storage inside copy: a constexpr function returns one by
+// value, and a copy changes apart from its original (both storages, and the
+// workspace beside them).
+template <typename Map, typename Graph>
+constexpr Graph built() {
+  Graph g;
+  build(g);
+  return g;
+}
+template <typename Map, typename Graph>
+constexpr std::int64_t copies_run() {
+  using searches = korvant::search<Map>;
+  const Graph original = built<Map, Graph>();
+  Graph copy = original;
+  copy.add_edge({40, 50}, 9);
+  copy.remove_edge({10, 20});
+  typename searches::template inline_workspace_type<6> work;
+  searches::shortest_paths(original, 10, work);
+  auto kept = work; // the paths go with the copy
+  searches::shortest_paths(copy, 10, work);
+  return ((original.num_edges() * 10 + copy.num_edges()) * 10 + *searches::distance_to(original, kept, 40)) *
+             100 +
+         *searches::distance_to(copy, work, 50);
+}
+static_assert(copies_run<linear_map, linear_map::inline_graph_type<6>>() == 44'2'11);
+static_assert(copies_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 5>>() == 44'2'11);
 
 // The counts and walks, and a search of a const graph, which leaves no mark:
 // the vertices' tens, each vertex's edges as its targets' tens and weights,

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -154,5 +155,13 @@ TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
   EXPECT_EQ(edges_of(g), "1>2=30 2>1=45 3>4=7 5>6=1 ") << "by default the last given";
   EXPECT_EQ(g.num_edges(), 4);
 }
+
+// The forms over a memory resource own what they took: they neither copy
+// nor move (the forms inside the object copy: compile_time_test.cpp).
+static_assert(!std::is_copy_constructible_v<roads::sparse_graph_type> &&
+              !std::is_move_constructible_v<roads::sparse_graph_type> &&
+              !std::is_copy_constructible_v<roads::graph_type>);
+static_assert(std::is_copy_constructible_v<roads::inline_sparse_graph_type<4, 3>> &&
+              std::is_copy_assignable_v<roads::inline_graph_type<4>>);
 
 } // namespace

@@ -51,4 +51,6 @@ SECTIONS
      uses, and the stack at the top of RAM. */
   end = .;
   __stack_top = ORIGIN(RAM) + LENGTH(RAM);
+  /* Where RAM begins: what lies below it is in flash. */
+  __ram_start = ORIGIN(RAM);
 }

@@ -190,11 +190,10 @@ struct search {
     explicit basic_workspace_type(positive capacity) requires(Extent == dynamic_extent)
         : basic_workspace_type(capacity, index_array::default_resource()) {}
 
-    basic_workspace_type(const basic_workspace_type&) = delete;
-    basic_workspace_type& operator=(const basic_workspace_type&) = delete;
-    basic_workspace_type(basic_workspace_type&&) = delete;
-    basic_workspace_type& operator=(basic_workspace_type&&) = delete;
-    ~basic_workspace_type() = default;
+    // No copy or move is declared: the forms with storage inside the object
+    // copy as values (a constexpr function may return one); the forms over a
+    // memory resource neither copy nor move, their arrays owning what they
+    // took from it.
 
     [[nodiscard]] constexpr std::int32_t capacity() const noexcept {
       return static_cast<std::int32_t>(capacity_.value);

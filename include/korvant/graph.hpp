@@ -328,11 +328,10 @@ struct graph {
     basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
         : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
 
-    basic_graph_type(const basic_graph_type&) = delete;
-    basic_graph_type& operator=(const basic_graph_type&) = delete;
-    basic_graph_type(basic_graph_type&&) = delete;
-    basic_graph_type& operator=(basic_graph_type&&) = delete;
-    ~basic_graph_type() = default;
+    // No copy or move is declared: the forms with storage inside the object
+    // copy as values (a constexpr function may return one); the forms over a
+    // memory resource neither copy nor move, their arrays owning what they
+    // took from it.
 
     // Empties the graph in constant time. Slots and edges keep their
     // contents until add_vertex fills the slot again and resets what its

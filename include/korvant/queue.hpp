@@ -58,11 +58,10 @@ struct queue {
     requires(Extent == dynamic_extent) basic_queue_type(positive max_size, Resource* resource)
         : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value, resource) {}
 
-    basic_queue_type(const basic_queue_type&) = delete;
-    basic_queue_type& operator=(const basic_queue_type&) = delete;
-    basic_queue_type(basic_queue_type&&) = delete;
-    basic_queue_type& operator=(basic_queue_type&&) = delete;
-    ~basic_queue_type() = default;
+    // No copy or move is declared: the forms with storage inside the object
+    // copy as values (a constexpr function may return one); the forms over a
+    // memory resource neither copy nor move, their arrays owning what they
+    // took from it.
 
     // Empties the queue. The slots keep their old contents; none is delivered again.
     // Constant time, never fails.

@@ -238,6 +238,25 @@ constinit numbered_search::inline_workspace_type<nodes> lists_work;
 constinit linear::key_queue::inline_queue_type<nodes> matrix_route;
 constinit numbered::key_queue::inline_queue_type<nodes> lists_route;
 
+// A route table made at compile time: a constexpr function builds it and
+// returns it by value, and the table, constexpr, lies in flash; a search
+// reads it as a const graph, which it never writes, its workspace in RAM.
+// Six stops on a ring, each road both ways, and one shortcut 0 -> 3.
+using stops = numbered::inline_sparse_graph_type<6, 13>;
+constexpr stops make_route_table() {
+  stops table;
+  for (int stop = 0; stop < 6; ++stop) {
+    table.add_vertex(stop);
+  }
+  for (int stop = 0; stop < 6; ++stop) {
+    table.add_two_way({stop, (stop + 1) % 6}, metres{100});
+  }
+  table.add_edge({0, 3}, metres{250});
+  return table;
+}
+constexpr stops route_table = make_route_table();
+constinit numbered_search::inline_workspace_type<6> table_work;
+
 // The same links, as the firmware's own adjacency table.
 int link_weight[nodes][nodes];
 
@@ -406,6 +425,18 @@ void every_error_reaches_the_handler() {
   check(tiny.size() == 3 && tiny.num_edges() == 4, "the graph as it was after its errors");
 }
 
+extern "C" const char __ram_start[]; // memory.ld
+
+void route_table_in_flash() {
+  check(reinterpret_cast<std::uintptr_t>(&route_table) < reinterpret_cast<std::uintptr_t>(__ram_start),
+        "the route table made at compile time lies in flash");
+  check(route_table.num_edges() == 13, "the route table's roads");
+  const auto far = numbered_search::shortest_path(route_table, 0, 3, table_work);
+  check(far && far->value() == 250, "the shortcut is the shortest way to the far stop");
+  const auto near = numbered_search::shortest_path(route_table, 5, 1, table_work);
+  check(near && near->value() == 200, "two roads round the ring");
+}
+
 } // namespace
 
 int main() {
@@ -413,6 +444,7 @@ int main() {
   queue_works();
   handoff_from_interrupt();
   searches_agree();
+  route_table_in_flash();
   every_error_reaches_the_handler();
   board::write("breadth first took ");
   write_number(stack_taken([] { linear_search::breadth_first(matrix, 0, matrix_work, matrix_route); }));

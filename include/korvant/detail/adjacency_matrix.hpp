@@ -70,12 +70,6 @@ public:
       : row_stride_{matrix_row_stride(max_vertices, sizeof(cell_type))},
         cells_(matrix_cells(max_vertices, sizeof(cell_type)), resource) {}
 
-  adjacency_matrix(const adjacency_matrix&) = delete;
-  adjacency_matrix& operator=(const adjacency_matrix&) = delete;
-  adjacency_matrix(adjacency_matrix&&) = delete;
-  adjacency_matrix& operator=(adjacency_matrix&&) = delete;
-  ~adjacency_matrix() = default;
-
   static constexpr std::size_t bytes_for(std::size_t max_vertices) requires(Extent == dynamic_extent) {
     return cell_array::bytes_for(matrix_cells(max_vertices, sizeof(cell_type)));
   }

@@ -58,12 +58,6 @@ public:
       : max_edges_{max_edges}, first_(max_vertices, resource), last_(max_vertices, resource),
         links_(max_edges, resource), weights_(max_edges, resource) {}
 
-  edge_lists(const edge_lists&) = delete;
-  edge_lists& operator=(const edge_lists&) = delete;
-  edge_lists(edge_lists&&) = delete;
-  edge_lists& operator=(edge_lists&&) = delete;
-  ~edge_lists() = default;
-
   static constexpr std::size_t bytes_for(std::size_t max_vertices,
                                          std::size_t max_edges) requires(EdgeExtent == dynamic_extent) {
     return total_bytes(first_array::bytes_for(max_vertices), first_array::bytes_for(max_vertices),

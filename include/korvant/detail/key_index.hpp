@@ -58,12 +58,6 @@ public:
       : keys_(capacity, resource), bits_{index_table_bits(capacity)},
         table_(std::size_t{1} << bits_.value, resource) {}
 
-  key_index(const key_index&) = delete;
-  key_index& operator=(const key_index&) = delete;
-  key_index(key_index&&) = delete;
-  key_index& operator=(key_index&&) = delete;
-  ~key_index() = default;
-
   // The epoch an operation on a view of the index left.
   template <typename View>
   constexpr void take_counts(const View& view) noexcept {
