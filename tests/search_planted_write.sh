@@ -13,12 +13,15 @@ cp -R include "$work/include"
 header="$work/include/korvant/algorithms.hpp"
 from='if constexpr (!std::is_const_v<std::remove_reference_t<decltype(g)>>) {'
 to='if constexpr (true) {'
-from_write='access::set_marks(g, reached);'
-to_write='access::set_marks(const_cast<std::remove_cvref_t<decltype(g)>\&>(g), reached);'
-for line in "$from" "$from_write"; do
+writable='const_cast<std::remove_cvref_t<decltype(g)>\&>(g)'
+from_clear='access::clear_marks(g);'
+to_clear="access::clear_marks($writable);"
+from_mark='access::mark(g, work.order_'
+to_mark="access::mark($writable, work.order_"
+for line in "$from" "$from_clear" "$from_mark"; do
   grep -qF "$line" "$header" || { echo "the line to plant the write in is gone: $line" >&2; exit 2; }
 done
-sed -i "s|$from|$to|; s|$from_write|$to_write|" "$header"
+sed -i "s|$from|$to|; s|$from_clear|$to_clear|; s|$from_mark|$to_mark|" "$header"
 g++ -std=c++20 -O1 -g -fsanitize=thread -I"$work/include" -Itests tests/concurrent_search_test.cpp \
   -lgtest -lgtest_main -pthread -o "$work/shared"
 if TSAN_OPTIONS=halt_on_error=1 "$work/shared" --gtest_filter='SharedGraph/AtCreation.*' >"$work/log" 2>&1; then
