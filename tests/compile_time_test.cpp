@@ -186,6 +186,20 @@ constexpr std::int64_t copies_run() {
 static_assert(copies_run<linear_map, linear_map::inline_graph_type<6>>() == 44'2'11);
 static_assert(copies_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 5>>() == 44'2'11);
 
+// Removing a vertex in a constant expression: 30 goes with its two edges,
+// 40 and 50 move down a slot, and the way to 40 is the one through 20.
+template <typename Map, typename Graph>
+constexpr std::int64_t removal_run() {
+  using searches = korvant::search<Map>;
+  Graph g = built<Map, Graph>();
+  g.remove_vertex(30);
+  typename searches::template inline_workspace_type<6> work;
+  searches::shortest_paths(g, 10, work);
+  return (g.size() * 10 + g.num_edges()) * 10 + *searches::distance_to(g, work, 40);
+}
+static_assert(removal_run<linear_map, linear_map::inline_graph_type<6>>() == 42'3);
+static_assert(removal_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 5>>() == 42'3);
+
 // The counts and walks, and a search of a const graph, which leaves no mark:
 // the vertices' tens, each vertex's edges as its targets' tens and weights,
 // then the counts.

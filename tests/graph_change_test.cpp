@@ -156,6 +156,110 @@ TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
   EXPECT_EQ(g.num_edges(), 4);
 }
 
+// The vertices after a removed one move down a slot with their keys, marks
+// and edges, every edge into or out of it goes, and its room and its slot
+// are taken again with nothing left over. Whatever goes wrong changes nothing.
+TYPED_TEST(GraphChange, RemovingAVertexMovesTheOnesAfterIt) {
+  const auto made = forms::make<typename TypeParam::template graph_t<roads, capacity>>(capacity);
+  auto& g = *made;
+  for (const int key : {10, 11, 12, 13, 14, 15}) {
+    g.add_vertex(key);
+  }
+  // 12's list is one run of the pool; 11 -> 12 and 12 -> 13 come and go.
+  g.load_edges(std::vector<roads::arc_type>{{12, 10, 1},
+                                            {12, 12, 2},
+                                            {12, 13, 3},
+                                            {12, 15, 4},
+                                            {11, 12, 5},
+                                            {13, 12, 6},
+                                            {13, 15, 7},
+                                            {15, 11, 8}});
+  g.mark_vertex(13);
+  g.mark_vertex(15);
+  EXPECT_THROW(g.remove_vertex(16), roads::vertex_error);
+  EXPECT_FALSE(g.try_remove_vertex(9));
+  EXPECT_EQ(g.num_edges(), 8);
+
+  g.remove_vertex(12);
+  EXPECT_EQ(edges_of(g), "13>15=7 15>11=8 ");
+  EXPECT_EQ(g.num_edges(), 2);
+  std::string keys;
+  for (const auto& [key, vertex] : g.vertices()) {
+    keys += std::to_string(key) + (g.marked(key) ? "* " : " ");
+  }
+  EXPECT_EQ(keys, "10 11 13* 14 15* ");
+  EXPECT_FALSE(g.contains(12));
+  EXPECT_TRUE(g.try_remove_vertex(10));
+  EXPECT_EQ(edges_of(g), "13>15=7 15>11=8 ");
+
+  // A new vertex in the freed last slot has no edge of the one that was there.
+  g.add_vertex(12);
+  g.add_vertex(16);
+  EXPECT_EQ(edges_of(g), "13>15=7 15>11=8 ");
+  EXPECT_FALSE(g.marked(12));
+  g.add_two_way({12, 16}, 9);
+  g.add_edge({11, 12}, 10);
+  EXPECT_EQ(edges_of(g), "11>12=10 13>15=7 15>11=8 12>16=9 16>12=9 ");
+  g.remove_vertex(16); // the last slot: nothing moves
+  g.remove_vertex(11);
+  EXPECT_EQ(edges_of(g), "13>15=7 ");
+  EXPECT_EQ(g.size(), 4);
+}
+
+// Numbered keys are the slots' numbers: only the last vertex can go, and
+// the error says which can.
+TYPED_TEST(GraphChange, NumberedVerticesGoFromTheLast) {
+  using numbered =
+      korvant::graph<int, int, int, same_key, korvant::instance{"TEST.NUMBERED"}, korvant::dense_lookup<1>>;
+  const auto made = forms::make<typename TypeParam::template graph_t<numbered, capacity>>(capacity);
+  auto& g = *made;
+  for (int key = 1; key <= 4; ++key) {
+    g.add_vertex(key);
+  }
+  g.add_edge({2, 4}, 24);
+  g.add_edge({4, 2}, 42);
+  try {
+    g.remove_vertex(2);
+    ADD_FAILURE() << "no error";
+  } catch (const numbered::vertex_error& refused) {
+    EXPECT_NE(std::string(refused.what()).find("key 2 not the last: only key 4 can be removed"),
+              std::string::npos)
+        << refused.what();
+  }
+  EXPECT_FALSE(g.try_remove_vertex(3));
+  EXPECT_EQ(edges_of(g), "2>4=24 4>2=42 ");
+  g.remove_vertex(4);
+  g.add_vertex(4);
+  EXPECT_EQ(edges_of(g), "");
+  EXPECT_EQ(g.num_edges(), 0);
+}
+
+// Vertices and weights that are not trivially copied (kept in optionals)
+// move down as the plain ones do.
+TEST(GraphChange, RemovingAVertexMovesNamesAndTextWeights) {
+  using names = korvant::graph<std::string, std::string, std::string, [](const std::string& s) { return s; },
+                               korvant::instance{"TEST.NAMES"}, korvant::indexed_lookup<>>;
+  const auto check = [](auto& g) {
+    for (const char* name : {"ash", "birch", "cedar", "dogwood"}) {
+      g.add_vertex(name);
+    }
+    g.add_edge({"cedar", "ash"}, "c-a");
+    g.add_edge({"dogwood", "cedar"}, "d-c");
+    g.add_edge({"ash", "birch"}, "a-b");
+    g.remove_vertex("birch");
+    std::string text;
+    for (const auto& [from, to, weight] : g.edges()) {
+      text.append(from).append(">").append(to).append("=").append(weight).append(" ");
+    }
+    EXPECT_EQ(text, "cedar>ash=c-a dogwood>cedar=d-c ");
+    EXPECT_EQ(g.weight_of({"dogwood", "cedar"}), "d-c");
+  };
+  names::inline_graph_type<4> inside;
+  check(inside);
+  names::sparse_graph_type lists{4, 4};
+  check(lists);
+}
+
 // The forms over a memory resource own what they took: they neither copy
 // nor move (the forms inside the object copy: compile_time_test.cpp).
 static_assert(!std::is_copy_constructible_v<roads::sparse_graph_type> &&

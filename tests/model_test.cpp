@@ -209,6 +209,9 @@ using model_graph = korvant::graph<vertex, int, int, key_of, korvant::instance{"
 // added only with the next number.
 using numbered_graph =
     korvant::graph<vertex, int, int, key_of, korvant::instance{"MODEL.GRAPH"}, korvant::dense_lookup<0>>;
+// And with its keys in a hash index.
+using hashed_graph =
+    korvant::graph<vertex, int, int, key_of, korvant::instance{"MODEL.GRAPH"}, korvant::indexed_lookup<>>;
 
 // A graph told by keys alone: its vertices in the order they were added, its
 // edges and marks in maps. No slots, no matrix, no lazy reset.
@@ -495,6 +498,28 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
     }
     break;
   }
+  case 14: {
+    // The vertices after it move down a slot; with numbered keys only the
+    // last can go. Its edges' room becomes holes for add_edge.
+    const bool last = !m.vertices.empty() && m.vertices.back().key == a;
+    const std::string expected = m.has(a) && (!m.numbered || last) ? "" : vertex_error;
+    ASSERT_EQ(answer([&] {
+                if (random() % 2 == 0) {
+                  g.remove_vertex(a);
+                  return std::string{};
+                }
+                return g.try_remove_vertex(a) ? std::string{} : vertex_error;
+              }),
+              expected)
+        << where << ", remove_vertex " << a;
+    if (expected.empty()) {
+      std::erase_if(m.vertices, [&](const vertex& v) { return v.key == a; });
+      m.holes += std::erase_if(
+          m.edges, [&](const auto& edge) { return edge.first.first == a || edge.first.second == a; });
+      m.marks.erase(a);
+    }
+    break;
+  }
   case 6: {
     // A queue of random room: the listing may overflow, keeping the first keys.
     const auto room = static_cast<std::size_t>(1 + random() % 4);
@@ -720,6 +745,9 @@ TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
 }
 TYPED_TEST(GraphModel, NumberedKeysMatchTheModel) {
   random_runs_match_the_model<TypeParam, numbered_graph>(true);
+}
+TYPED_TEST(GraphModel, HashedKeysMatchTheModel) {
+  random_runs_match_the_model<TypeParam, hashed_graph>(false);
 }
 
 } // namespace

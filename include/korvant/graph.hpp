@@ -292,6 +292,22 @@ struct graph {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
+    // Whether remove_vertex is offered: what it moves moves without a
+    // throw (a vertex, a weight, and with an index a key, which is hashed
+    // and compared again).
+    static constexpr bool removes_vertices = [] {
+      constexpr bool moves = std::is_nothrow_move_assignable_v<detail::slot<Vertex>> &&
+                             std::is_nothrow_move_assignable_v<detail::edge_cell<Weight>>;
+      if constexpr (detail::lookup_traits<Lookup, Key>::indexed) {
+        using hash = typename detail::lookup_traits<Lookup, Key>::hash;
+        return moves && std::is_nothrow_move_assignable_v<detail::slot<Key>> &&
+               std::is_nothrow_invocable_v<const hash&, const Key&>&& noexcept(std::declval<const Key&>() ==
+                                                                               std::declval<const Key&>());
+      } else {
+        return moves;
+      }
+    }();
+
     constexpr basic_graph_type() noexcept requires(detail::fixed_extent(Extent)) = default;
 
     // The view of another graph of the instance and of its kind of storage:
@@ -498,6 +514,57 @@ struct graph {
         const found from = find(edge.from);
         const found to = find(edge.to);
         return from.present && to.present && edges_.remove(from.slot, to.slot);
+      }
+    }
+
+    // Removes the vertex with key, with every edge out of it and into it.
+    // The vertices after it each move down one slot, keeping their order,
+    // keys, marks and edges: the slot order stays the order of add_vertex
+    // among the vertices held. Raises vertex_error when key is absent, or,
+    // with dense_lookup, when it is not the last key (keys are the slots'
+    // numbers: "key 3 not the last: only key 9 can be removed"); nothing
+    // changes then. Results a workspace holds from an earlier search name
+    // vertices by slot: search again. Cost: one lookup, and the vertices
+    // after it moved; with edge lists a walk of every list (O(vertices +
+    // edges), the removed edges' room reused by add_edge); in a matrix
+    // num_vertices² cells moved; with indexed_lookup, every key hashed
+    // again. Moving a vertex, a weight or a key, and the hash, must not throw,
+    // so that the graph never stops half moved.
+    constexpr void remove_vertex(const Key& key) requires removes_vertices {
+      if (!try_remove_vertex(key)) {
+        if constexpr (dense) {
+          if (contains(key)) {
+            detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::key_not_last, key,
+                                             key_at(held() - 1));
+          }
+        }
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+    }
+    // remove_vertex, false and nothing changed where it raises.
+    [[nodiscard]] constexpr bool try_remove_vertex(const Key& key) requires removes_vertices {
+      if constexpr (!viewed) {
+        return on_view([&](view_type& v) { return v.try_remove_vertex(key); });
+      } else {
+        const found at = find(key);
+        if (!at.present || (dense && at.slot + 1 != held())) {
+          return false;
+        }
+        const std::size_t count = held();
+        edges_.remove_slot(at.slot, count);
+        for (std::size_t slot = at.slot; slot + 1 < count; ++slot) {
+          vertices_[slot] = std::move(vertices_[slot + 1]);
+          states_[slot] = states_[slot + 1];
+          marks_[slot] = marks_[slot + 1];
+        }
+        if constexpr (indexed) {
+          index_.remove_slot(at.slot, count);
+        }
+        // The slot left free keeps what the last vertex's row and column
+        // held, for add_vertex to reset.
+        states_[count - 1] = out_edges_bit | in_edges_bit;
+        num_vertices_ = count - 1;
+        return true;
       }
     }
 

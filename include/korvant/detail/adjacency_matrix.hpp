@@ -3,6 +3,7 @@
 
 #include <cstddef> // std::size_t
 #include <cstdint> // SIZE_MAX
+#include <utility> // std::move
 
 #include <korvant/detail/edge_cell.hpp>
 #include <korvant/detail/storage.hpp>
@@ -102,6 +103,28 @@ public:
     }
     at.undefine();
     return true;
+  }
+
+  // Removes slot's row and column, count being the number of slots in use
+  // (slot among them): the cells of the slots after it move up a row and
+  // left a column, keeping their order. The last row and column are left as
+  // they were, for reuse() to reset when that slot is filled again. Cost:
+  // count² cells moved; the weight's move must not throw.
+  constexpr void remove_slot(std::size_t slot, std::size_t count) noexcept {
+    for (std::size_t from = 0, into = 0; from < count; ++from) {
+      if (from == slot) {
+        continue;
+      }
+      for (std::size_t to = 0, column = 0; to < count; ++to) {
+        if (to != slot) {
+          if (into != from || column != to) {
+            cell(into, column) = std::move(cell(from, to));
+          }
+          ++column;
+        }
+      }
+      ++into;
+    }
   }
 
   // The edges among the count slots in use, counted cell by cell: a pass

@@ -146,22 +146,44 @@ public:
     if (at == none || links_[at].target != to) {
       return false;
     }
-    const std::uint32_t after = links_[at].next;
-    (where.before == none ? first_[from] : links_[where.before].next) = after;
-    const std::uint32_t run = last_[from] & in_one_run;
-    if (after == none) {
-      // The last edge: the one before it is last now (the list, if any,
-      // still one run when it was).
-      if (where.before != none) {
-        last_[from] = where.before | run;
-      }
-    } else if (where.before != none) {
-      last_[from] &= ~in_one_run; // a hole in the middle of a run
-    }
-    links_[at].next = free_;
-    free_ = at + 1;
-    --used_;
+    unlink(from, where.before, at);
+    release(at);
     return true;
+  }
+
+  // Removes slot's edges, out and in, and numbers each slot after it one
+  // lower (count is the number of slots in use, slot among them): every
+  // list keeps its order, its targets past slot one lower. The removed
+  // edges' room goes on the free list. Cost: a walk of every list.
+  constexpr void remove_slot(std::size_t slot, std::size_t count) noexcept {
+    for (std::uint32_t at = first_[slot]; at != none;) {
+      const std::uint32_t after = links_[at].next;
+      release(at);
+      at = after;
+    }
+    for (std::size_t from = 0; from < count; ++from) {
+      if (from == slot) {
+        continue;
+      }
+      std::uint32_t before = none;
+      for (std::uint32_t at = first_[from]; at != none;) {
+        const std::uint32_t after = links_[at].next;
+        if (links_[at].target == slot) {
+          unlink(from, before, at);
+          release(at);
+        } else {
+          links_[at].target -= links_[at].target > slot ? 1U : 0U;
+          before = at;
+        }
+        at = after;
+      }
+    }
+    for (std::size_t from = slot; from + 1 < count; ++from) {
+      first_[from] = first_[from + 1];
+      if (first_[from] != none) {
+        last_[from] = last_[from + 1]; // read only where the list has edges
+      }
+    }
   }
 
   // Loads count new edges at once (count at most the room left), arc i
@@ -315,6 +337,29 @@ private:
     std::uint32_t before;
     std::uint32_t at;
   };
+  // Takes the edge at out of from's list, where before is the edge before
+  // it (or none): the list's last edge and whether it is one run kept true.
+  constexpr void unlink(std::size_t from, std::uint32_t before, std::uint32_t at) noexcept {
+    const std::uint32_t after = links_[at].next;
+    (before == none ? first_[from] : links_[before].next) = after;
+    const std::uint32_t run = last_[from] & in_one_run;
+    if (after == none) {
+      // The last edge: the one before it is last now (the list, if any,
+      // still one run when it was).
+      if (before != none) {
+        last_[from] = before | run;
+      }
+    } else if (before != none) {
+      last_[from] &= ~in_one_run; // a hole in the middle of a run
+    }
+  }
+  // The room of an edge taken out of its list, onto the free list.
+  constexpr void release(std::uint32_t at) noexcept {
+    links_[at].next = free_;
+    free_ = at + 1;
+    --used_;
+  }
+
   [[nodiscard]] constexpr place seek(std::size_t from, std::size_t to) const noexcept {
     std::uint32_t at = first_[from];
     if (at != none && links_[last_of(from)].target < to) {

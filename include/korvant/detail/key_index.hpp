@@ -5,6 +5,7 @@
 #include <cstdint> // std::uint32_t, std::uint64_t
 #include <limits>
 #include <type_traits> // std::is_constant_evaluated
+#include <utility>     // std::move
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -38,8 +39,9 @@ struct index_entry {
 
 // The keys of up to capacity slots, each kept as a copy made once, and an
 // open-addressing table (linear probing, at most half full) of the slots that
-// hold them. Slots are filled in order from 0 and only ever emptied all at
-// once, so no entry is ever removed on its own and no tombstone is needed.
+// hold them. Slots are filled in order from 0; a slot emptied on its own
+// makes the table anew, so no entry is ever removed on its own and no
+// tombstone is needed.
 // Extent is the graph's: the capacity inside the object, or dynamic_extent
 // for arrays taken from a memory resource at creation.
 template <typename Key, typename Hash, std::size_t Extent>
@@ -120,6 +122,20 @@ public:
   }
 
   [[nodiscard]] constexpr const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
+
+  // Forgets slot's key, count being the number of slots in use (slot among
+  // them): the keys after it move down a slot, and the table is made again
+  // in a new epoch, count - 1 keys hashed. The key's move and the hash must
+  // not throw.
+  constexpr void remove_slot(std::size_t slot, std::size_t count) {
+    for (std::size_t at = slot; at + 1 < count; ++at) {
+      keys_[at] = std::move(keys_[at + 1]);
+    }
+    clear();
+    for (std::size_t at = 0; at + 1 < count; ++at) {
+      table_[find(keys_[at].load()).position] = entry{stamp(), static_cast<std::uint32_t>(at)};
+    }
+  }
 
 private:
   using entry = index_entry;

@@ -104,6 +104,13 @@ public:
   }
   void remove_edge(const edge_type& edge) { store_.remove_edge(edge); }
   [[nodiscard]] bool try_remove_edge(const edge_type& edge) { return store_.try_remove_edge(edge); }
+  void remove_vertex(const Key& key) requires basic_graph_type<dynamic_extent>::removes_vertices {
+    store_.remove_vertex(key);
+  }
+  [[nodiscard]] bool
+  try_remove_vertex(const Key& key) requires basic_graph_type<dynamic_extent>::removes_vertices {
+    return store_.try_remove_vertex(key);
+  }
   [[nodiscard]] bool try_retrieve(const Key& key, Vertex& vertex) const {
     return store_.try_retrieve(key, vertex);
   }

@@ -96,6 +96,7 @@ enum class reason_kind : unsigned char {
   arc_given_twice,
   arcs_beyond_room,
   negative_weight,
+  key_not_last,
 };
 inline constexpr const char* reason_patterns[] = {
     "absent key%0",
@@ -108,6 +109,7 @@ inline constexpr const char* reason_patterns[] = {
     "arc%0 ->%1: an edge already, or given twice",
     "room for%0 more edges,%1 arcs",
     "weight%0 of edge%1 ->%2",
+    "key%0 not the last: only key%1 can be removed",
 };
 
 // A reason written only when its message is: built without exceptions, an
