@@ -2,6 +2,7 @@
 // and the rule for an arc given again, over every form of graph. The random
 // runs of model_test.cpp check the same against a model; these are the
 // cases a model run seldom meets.
+#include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "forms.hpp"
 
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -260,11 +263,111 @@ TEST(GraphChange, RemovingAVertexMovesNamesAndTextWeights) {
   check(lists);
 }
 
-// The forms over a memory resource own what they took: they neither copy
-// nor move (the forms inside the object copy: compile_time_test.cpp).
+// Counts what is taken from and given back to the default resource.
+class counting_resource : public std::pmr::memory_resource {
+public:
+  int taken = 0;
+  int given_back = 0;
+
+private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    ++taken;
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+    ++given_back;
+    std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+  }
+  [[nodiscard]] bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+
+// A move hands on the graph and a workspace with its last paths, in every
+// form, allocating nothing. The forms over a resource leave the one moved
+// from empty and with no room, usable as such, and a move assignment gives
+// back the storage it replaces.
+TYPED_TEST(GraphChange, MovesHandOnTheGraphAndTheWorkspace) {
+  using searches = korvant::search<roads>;
+  using graph_t = typename TypeParam::template graph_t<roads, capacity>;
+  using workspace_t = typename TypeParam::template workspace_t<searches, capacity>;
+  counting_resource counted;
+  std::pmr::memory_resource* const was = std::pmr::set_default_resource(&counted);
+  const auto made = forms::make<graph_t>(capacity);
+  const auto work = forms::make<workspace_t>(capacity);
+  for (int key = 0; key < 4; ++key) {
+    made->add_vertex(key);
+  }
+  made->add_two_way({0, 1}, 5);
+  made->add_edge({1, 2}, 6);
+  made->mark_vertex(3);
+  searches::shortest_paths(*made, 0, *work);
+  const int taken = counted.taken;
+
+  graph_t moved = std::move(*made);
+  workspace_t moved_work = std::move(*work);
+  EXPECT_EQ(counted.taken, taken);
+  EXPECT_EQ(edges_of(moved), "0>1=5 1>0=5 1>2=6 ");
+  EXPECT_TRUE(moved.marked(2)) << "reached by the search";
+  EXPECT_FALSE(moved.marked(3));
+  EXPECT_EQ(searches::distance_to(moved, moved_work, 2), 11);
+  moved.add_edge({3, 0}, 1);
+  EXPECT_EQ(moved.num_edges(), 4);
+
+  if constexpr (graph_t::extent == korvant::dynamic_extent) {
+    graph_t& left = *made;
+    EXPECT_EQ(left.max_vertices(), 0);
+    EXPECT_EQ(left.size(), 0);
+    EXPECT_EQ(left.num_edges(), 0);
+    EXPECT_FALSE(left.contains(0));
+    EXPECT_EQ(edges_of(left), "");
+    EXPECT_THROW(left.add_vertex(7), roads::overflow);
+    EXPECT_THROW(left.add_edge({0, 1}, 1), roads::vertex_error);
+    EXPECT_EQ(work->capacity(), 0);
+    EXPECT_THROW(searches::shortest_paths(moved, 0, *work), searches::capacity_error);
+    // Back again: the storage the one moved from had is none, so nothing is
+    // given back until the graph that took it is dropped.
+    left = std::move(moved);
+    *work = std::move(moved_work);
+    EXPECT_EQ(edges_of(left), "0>1=5 1>0=5 1>2=6 3>0=1 ");
+    EXPECT_EQ(searches::distance_to(left, *work, 2), 11);
+    EXPECT_EQ(moved.max_vertices(), 0); // NOLINT(bugprone-use-after-move): what a move leaves
+    EXPECT_EQ(counted.given_back, 0);
+    // A move over a graph with storage gives that storage back.
+    auto other = forms::make<graph_t>(capacity);
+    const int given_back = counted.given_back;
+    *other = std::move(left);
+    EXPECT_GT(counted.given_back, given_back);
+    EXPECT_EQ(other->num_edges(), 4);
+  }
+  std::pmr::set_default_resource(was);
+}
+
+// A graph of a size known only at run time, made by a function and
+// returned by value.
+roads::sparse_graph_type ring_of(int vertices) {
+  roads::sparse_graph_type ring{vertices, vertices};
+  for (int key = 0; key < vertices; ++key) {
+    ring.add_vertex(key);
+  }
+  for (int key = 0; key < vertices; ++key) {
+    ring.add_edge({key, (key + 1) % vertices}, 1);
+  }
+  return ring;
+}
+TEST(GraphChange, AGraphOverAResourceIsReturnedFromAFunction) {
+  const roads::sparse_graph_type ring = ring_of(3);
+  EXPECT_EQ(edges_of(ring), "0>1=1 1>2=1 2>0=1 ");
+  EXPECT_EQ(ring.max_edges(), 3);
+}
+
+// The forms over a memory resource own what they took: they move but do
+// not copy (the forms inside the object copy: compile_time_test.cpp).
 static_assert(!std::is_copy_constructible_v<roads::sparse_graph_type> &&
-              !std::is_move_constructible_v<roads::sparse_graph_type> &&
-              !std::is_copy_constructible_v<roads::graph_type>);
+              std::is_nothrow_move_constructible_v<roads::sparse_graph_type> &&
+              std::is_nothrow_move_assignable_v<roads::graph_type> &&
+              !std::is_copy_constructible_v<roads::graph_type> &&
+              !std::is_copy_assignable_v<korvant::search<roads>::workspace_type>);
 static_assert(std::is_copy_constructible_v<roads::inline_sparse_graph_type<4, 3>> &&
               std::is_copy_assignable_v<roads::inline_graph_type<4>>);
 

@@ -7,10 +7,12 @@
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::uint32_t
 #include <iterator> // std::output_iterator
+#include <memory>   // std::construct_at, std::destroy_at
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility> // std::exchange, std::move
 
 #include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/graph_access.hpp>
@@ -190,10 +192,25 @@ struct search {
     explicit basic_workspace_type(positive capacity) requires(Extent == dynamic_extent)
         : basic_workspace_type(capacity, index_array::default_resource()) {}
 
-    // No copy or move is declared: the forms with storage inside the object
-    // copy as values (a constexpr function may return one); the forms over a
-    // memory resource neither copy nor move, their arrays owning what they
-    // took from it.
+    // The forms with storage inside the object copy and move as values (a
+    // constexpr function may return one). The form over a memory resource
+    // does not copy but moves, as the graph does: the new workspace takes
+    // the storage and the last search's results, allocating nothing, and
+    // the one moved from is left with no room (capacity 0) and no results.
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_workspace_type(basic_workspace_type&& other)
+    noexcept
+        : capacity_{std::exchange(other.capacity_.value, 0)}, order_(detail::take_storage, other.order_),
+          step_(detail::take_storage, other.step_), parents_(detail::take_storage, other.parents_),
+          distances_(detail::take_storage, other.distances_), paths_(std::exchange(other.paths_, {})) {}
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_workspace_type& operator=(basic_workspace_type&& other) noexcept {
+      if (this != &other) {
+        std::destroy_at(this);
+        std::construct_at(this, std::move(other));
+      }
+      return *this;
+    }
 
     [[nodiscard]] constexpr std::int32_t capacity() const noexcept {
       return static_cast<std::int32_t>(capacity_.value);

@@ -10,11 +10,12 @@
 #include <cstring>    // std::memchr
 #include <functional> // std::invoke, std::hash
 #include <limits>
+#include <memory> // std::construct_at, std::destroy_at
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
-#include <utility> // std::cmp_less, std::cmp_greater
+#include <utility> // std::cmp_less, std::cmp_greater, std::exchange
 
 #include <korvant/detail/adjacency_matrix.hpp>
 #include <korvant/detail/bounded_text.hpp>
@@ -274,8 +275,9 @@ struct graph {
   // vertices (and, with indexed_lookup, their keys and a table of twice as
   // many entries) and, with matrix_storage, its square of edge cells (a row
   // one cache line longer where its bytes are a multiple of eight lines);
-  // with sparse_storage, room for max_edges edges. Never resized. Neither
-  // copied nor moved. Usable in constant expressions where its types and
+  // with sparse_storage, room for max_edges edges. Never resized. Storage
+  // inside copies and moves as a value; storage from a resource only moves.
+  // Usable in constant expressions where its types and
   // KeyOf (and Hash) are, and, with storage inside, a constinit graph needs
   // no constructor at start-up.
   template <std::size_t Extent, typename Storage = matrix_storage>
@@ -344,10 +346,31 @@ struct graph {
     basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
         : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
 
-    // No copy or move is declared: the forms with storage inside the object
-    // copy as values (a constexpr function may return one); the forms over a
-    // memory resource neither copy nor move, their arrays owning what they
-    // took from it.
+    // The forms with storage inside the object copy and move as values (a
+    // constexpr function may return one). The forms over a memory resource
+    // do not copy, since a copy would allocate, but move: the new graph
+    // takes the storage, allocating nothing, and the one moved from is left
+    // empty with no room (max_vertices 0: every add_vertex an overflow),
+    // to be given a graph again or dropped. (A constrained template, since
+    // a move constructor declared for one form would take the copy of the
+    // forms inside the object away.)
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_graph_type(basic_graph_type&& other)
+    noexcept
+        : max_vertices_{std::exchange(other.max_vertices_.value, 0)},
+          num_vertices_(std::exchange(other.num_vertices_, 0)), mark_epoch_(other.mark_epoch_),
+          vertices_(detail::take_storage, other.vertices_), states_(detail::take_storage, other.states_),
+          marks_(detail::take_storage, other.marks_), edges_(detail::take_storage, other.edges_),
+          index_(detail::take_storage, other.index_) {}
+    // Gives back this graph's storage to its resource and takes other's.
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_graph_type& operator=(basic_graph_type&& other) noexcept {
+      if (this != &other) {
+        std::destroy_at(this);
+        std::construct_at(this, std::move(other));
+      }
+      return *this;
+    }
 
     // Empties the graph in constant time. Slots and edges keep their
     // contents until add_vertex fills the slot again and resets what its
@@ -1038,6 +1061,7 @@ struct graph {
       constexpr void take_counts(const Other& /*view*/) noexcept {}
       template <typename Resource>
       constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
+      constexpr no_index(detail::take_storage_t /*tag*/, no_index& /*other*/) noexcept {}
       static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
     };
     using index_type = std::conditional_t<

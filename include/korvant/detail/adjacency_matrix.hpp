@@ -3,7 +3,7 @@
 
 #include <cstddef> // std::size_t
 #include <cstdint> // SIZE_MAX
-#include <utility> // std::move
+#include <utility> // std::move, std::exchange
 
 #include <korvant/detail/edge_cell.hpp>
 #include <korvant/detail/storage.hpp>
@@ -70,6 +70,11 @@ public:
   requires(Extent == dynamic_extent) adjacency_matrix(std::size_t max_vertices, Resource* resource)
       : row_stride_{matrix_row_stride(max_vertices, sizeof(cell_type))},
         cells_(matrix_cells(max_vertices, sizeof(cell_type)), resource) {}
+
+  // Takes other's cells, leaving it with none.
+  adjacency_matrix(take_storage_t /*tag*/, adjacency_matrix& other) noexcept
+      requires(Extent == dynamic_extent)
+      : row_stride_{std::exchange(other.row_stride_.value, 0)}, cells_(take_storage, other.cells_) {}
 
   static constexpr std::size_t bytes_for(std::size_t max_vertices) requires(Extent == dynamic_extent) {
     return cell_array::bytes_for(matrix_cells(max_vertices, sizeof(cell_type)));

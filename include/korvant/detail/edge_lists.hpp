@@ -4,7 +4,7 @@
 #include <cstddef> // std::size_t
 #include <cstdint> // std::uint32_t
 #include <type_traits>
-#include <utility> // std::move
+#include <utility> // std::move, std::exchange
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -57,6 +57,13 @@ public:
       edge_lists(std::size_t max_vertices, std::size_t max_edges, Resource* resource)
       : max_edges_{max_edges}, first_(max_vertices, resource), last_(max_vertices, resource),
         links_(max_edges, resource), weights_(max_edges, resource) {}
+
+  // Takes other's lists and pool, leaving it with no edge and no room.
+  edge_lists(take_storage_t /*tag*/, edge_lists& other) noexcept requires(EdgeExtent == dynamic_extent)
+      : max_edges_{std::exchange(other.max_edges_.value, 0)}, used_(std::exchange(other.used_, 0)),
+        top_(std::exchange(other.top_, 0)), free_(std::exchange(other.free_, 0)),
+        first_(take_storage, other.first_), last_(take_storage, other.last_),
+        links_(take_storage, other.links_), weights_(take_storage, other.weights_) {}
 
   static constexpr std::size_t bytes_for(std::size_t max_vertices,
                                          std::size_t max_edges) requires(EdgeExtent == dynamic_extent) {

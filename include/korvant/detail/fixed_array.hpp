@@ -7,6 +7,7 @@
 #include <memory>          // std::uninitialized_value_construct_n, std::destroy_n
 #include <memory_resource> // std::pmr::memory_resource
 #include <type_traits>
+#include <utility> // std::exchange
 
 #include <korvant/detail/storage.hpp>
 #include <korvant/error.hpp> // detail::raise_bad_array_length
@@ -43,14 +44,22 @@ public:
     }
   }
 
+  // Takes other's elements, leaving it with none. (Not a move constructor:
+  // a container's own move says what else a move hands on and resets.)
+  fixed_array(take_storage_t /*tag*/, fixed_array& other) noexcept
+      : resource_(other.resource_), count_(std::exchange(other.count_, 0)),
+        data_(std::exchange(other.data_, nullptr)) {}
+
   fixed_array(const fixed_array&) = delete;
   fixed_array& operator=(const fixed_array&) = delete;
   fixed_array(fixed_array&&) = delete;
   fixed_array& operator=(fixed_array&&) = delete;
 
   ~fixed_array() {
-    std::destroy_n(data_, count_);
-    resource_->deallocate(data_, count_ * sizeof(T), alignof(T));
+    if (data_ != nullptr) {
+      std::destroy_n(data_, count_);
+      resource_->deallocate(data_, count_ * sizeof(T), alignof(T));
+    }
   }
 
   // The resource of the containers whose creator names none.
@@ -58,6 +67,8 @@ public:
 
   T& operator[](std::size_t index) noexcept { return data_[index]; }
   const T& operator[](std::size_t index) const noexcept { return data_[index]; }
+  // The first element, or null once another array has taken them.
+  [[nodiscard]] const T* data() const noexcept { return data_; }
 
   // Bytes that fixed_array(count, ...) takes from its resource, with room to
   // align them wherever a buffer-backed resource is when asked. A count too

@@ -5,7 +5,7 @@
 #include <cstdint> // std::uint32_t, std::uint64_t
 #include <limits>
 #include <type_traits> // std::is_constant_evaluated
-#include <utility>     // std::move
+#include <utility>     // std::move, std::exchange
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
@@ -49,16 +49,25 @@ class key_index {
 public:
   constexpr key_index() noexcept requires(fixed_extent(Extent)) = default;
 
-  // The view of another's keys and table.
+  // The view of another's keys and table. An index whose table another
+  // has taken is seen with its spare table of two entries, neither ever
+  // live, so that a lookup in the view needs no test of its own.
   template <std::size_t Other>
   requires(Extent ==
            view_extent) constexpr explicit key_index(const key_index<Key, Hash, Other>& other) noexcept
-      : keys_(other.keys_), bits_{other.bits_.value}, table_(other.table_), epoch_(other.epoch_) {}
+      : keys_(other.keys_), bits_{other.taken() ? 1 : other.bits_.value}, table_(table_of(other)),
+        epoch_(other.epoch_) {}
 
   template <typename Resource>
   requires(Extent == dynamic_extent) key_index(std::size_t capacity, Resource* resource)
       : keys_(capacity, resource), bits_{index_table_bits(capacity)},
         table_(std::size_t{1} << bits_.value, resource) {}
+
+  // Takes other's keys and table, leaving it with none: a table of no
+  // entries, in which every key is absent.
+  key_index(take_storage_t /*tag*/, key_index& other) noexcept requires(Extent == dynamic_extent)
+      : keys_(take_storage, other.keys_), bits_{std::exchange(other.bits_.value, 0)},
+        table_(take_storage, other.table_), epoch_(other.epoch_) {}
 
   // The epoch an operation on a view of the index left.
   template <typename View>
@@ -76,7 +85,7 @@ public:
   // once in 2³² clears the stamps run out and the table is swept.
   constexpr void clear() noexcept {
     if (++epoch_ == last_epoch) {
-      for (std::size_t i = 0; i < (std::size_t{1} << bits_.value); ++i) {
+      for (std::size_t i = 0; i < table_size(); ++i) {
         table_[i] = entry{};
       }
       epoch_ = 0;
@@ -91,7 +100,10 @@ public:
     std::size_t position;
   };
   [[nodiscard]] constexpr place find(const Key& key) const {
-    const std::size_t mask = (std::size_t{1} << bits_.value) - 1;
+    if (taken()) [[unlikely]] {
+      return {false, 0, 0};
+    }
+    const std::size_t mask = table_size() - 1;
     const std::uint32_t live = stamp();
     for (std::size_t position = home(key);; position = (position + 1) & mask) {
       const entry& at = table_[position];
@@ -141,6 +153,28 @@ private:
   using entry = index_entry;
   static constexpr std::uint32_t last_epoch = 0xFFFFFFFFU;
   [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return epoch_ + 1; }
+  // Whether another index has taken the table (only one over a resource
+  // can be moved from), and the entries in it: none then.
+  [[nodiscard]] constexpr bool taken() const noexcept {
+    if constexpr (Extent == dynamic_extent) {
+      return bits_.value == 0;
+    } else {
+      return false;
+    }
+  }
+  template <std::size_t Other>
+  [[nodiscard]] static constexpr array_view<entry>
+  table_of(const key_index<Key, Hash, Other>& other) noexcept {
+    if constexpr (Other == dynamic_extent) {
+      if (other.taken()) {
+        return array_view<entry>(other.spare_);
+      }
+    }
+    return array_view<entry>(other.table_);
+  }
+  [[nodiscard]] constexpr std::size_t table_size() const noexcept {
+    return taken() ? 0 : std::size_t{1} << bits_.value;
+  }
 
   template <typename, typename, std::size_t>
   friend class key_index;
@@ -150,6 +184,10 @@ private:
   static constexpr std::size_t bits_extent = fixed_extent(Extent) ? index_table_bits(Extent) : Extent;
   using key_array = array_for<detail::slot<Key>, Extent>;
   using entry_array = array_for<entry, table_extent>;
+  // Over a resource, the table a view sees once another index has taken
+  // this one's.
+  struct no_spare {};
+  using spare_array = std::conditional_t<Extent == dynamic_extent, inline_array<entry, 2>, no_spare>;
 
   // The hash mixed so that every bit of it moves every bit of the home, and
   // the top bits taken. std::hash of an integer is the integer itself: keys
@@ -171,6 +209,7 @@ private:
   key_array keys_;
   [[no_unique_address]] capacity<bits_extent> bits_;
   entry_array table_;
+  [[no_unique_address]] spare_array spare_{};
   std::uint32_t epoch_ = 0;
   [[no_unique_address]] Hash hash_{};
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility> // std::move
 
 #include <korvant/detail/fixed_array.hpp>
 #include <korvant/error.hpp>
@@ -43,10 +44,15 @@ public:
                       std::pmr::memory_resource* resource = std::pmr::get_default_resource())
       : store_(max_vertices, resource) {}
 
+  // Not copied; a move takes the storage, allocating nothing, and leaves
+  // the graph moved from empty with no room.
   graph_type(const graph_type&) = delete;
   graph_type& operator=(const graph_type&) = delete;
-  graph_type(graph_type&&) = delete;
-  graph_type& operator=(graph_type&&) = delete;
+  graph_type(graph_type&& other) noexcept : store_(std::move(other.store_)) {}
+  graph_type& operator=(graph_type&& other) noexcept {
+    store_ = std::move(other.store_);
+    return *this;
+  }
   virtual ~graph_type() = default;
 
   virtual void clear() noexcept { store_.clear(); }

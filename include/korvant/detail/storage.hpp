@@ -63,6 +63,7 @@ class inline_array {
 public:
   constexpr T& operator[](std::size_t index) noexcept { return items_[index]; }
   constexpr const T& operator[](std::size_t index) const noexcept { return items_[index]; }
+  [[nodiscard]] constexpr const T* data() const noexcept { return items_; }
 
 private:
   T items_[Count]{};
@@ -75,8 +76,9 @@ template <typename T>
 class array_view {
 public:
   template <typename Array>
-  constexpr explicit array_view(const Array& array) noexcept : items_(const_cast<T*>(&array[0])) {}
+  constexpr explicit array_view(const Array& array) noexcept : items_(const_cast<T*>(array.data())) {}
   constexpr T& operator[](std::size_t index) const noexcept { return items_[index]; }
+  [[nodiscard]] constexpr const T* data() const noexcept { return items_; }
 
 private:
   T* items_;
@@ -126,6 +128,14 @@ template <>
 struct capacity<view_extent> {
   std::size_t value;
 };
+
+// Chooses the constructor that takes another container's storage over a
+// memory resource: a move, which allocates nothing and leaves the other
+// container empty, with no room (a capacity of 0).
+struct take_storage_t {
+  explicit take_storage_t() = default;
+};
+inline constexpr take_storage_t take_storage{};
 
 // Calls undo when it goes out of scope, unless dismissed: a change in
 // several steps taken back when one of them throws.
