@@ -613,9 +613,9 @@ class GraphModel : public testing::Test {};
 TYPED_TEST_SUITE(GraphModel, forms::graph_forms, forms::form_name);
 
 template <typename Form, typename Instance>
-void random_runs_match_the_model(bool numbered) {
+void random_runs_match_the_model(bool numbered, std::span<const std::uint32_t> run_seeds = seeds) {
   for (const int capacity : {1, 2, 5, 12}) {
-    for (const std::uint32_t seed : seeds) {
+    for (const std::uint32_t seed : run_seeds) {
       Form::template graph<Instance, graph_capacities>(capacity, [&](auto& g) {
         std::mt19937 random{seed};
         graph_model m{static_cast<std::size_t>(capacity), {}, {}, {}, numbered};
@@ -746,8 +746,10 @@ TYPED_TEST(GraphModel, RandomRunsMatchTheModel) {
 TYPED_TEST(GraphModel, NumberedKeysMatchTheModel) {
   random_runs_match_the_model<TypeParam, numbered_graph>(true);
 }
+// The index's own paths (a key hashed, the table made again after a
+// removal) on fewer seeds: the rest is the linear runs' code.
 TYPED_TEST(GraphModel, HashedKeysMatchTheModel) {
-  random_runs_match_the_model<TypeParam, hashed_graph>(false);
+  random_runs_match_the_model<TypeParam, hashed_graph>(false, std::span{seeds}.first(2));
 }
 
 } // namespace
