@@ -192,7 +192,7 @@ struct korvant_searches {
   using searches = korvant::search<typename Graph::unit_type>;
   Graph& g;
   typename searches::workspace_type work;
-  korvant_searches(Graph& graph, int n) : g(graph), work(n) {}
+  korvant_searches(Graph& graph, int n) : g(graph), work(n), frontier(static_cast<std::size_t>(n)) {}
   // Every edge with its weight, by the graph's walk over all its edges.
   long long walk() const {
     long long sum = 0;
@@ -204,6 +204,29 @@ struct korvant_searches {
   long long bfs() {
     long long sum = 0;
     searches::breadth_first(g, 0, work, [&](int key) { sum += key; });
+    return sum;
+  }
+  // Breadth first as a caller writes it over the vertices by number: a
+  // queue of its own, the graph's marks, each target read with no lookup.
+  std::vector<std::uint32_t> frontier;
+  long long own_bfs() {
+    long long sum = 0;
+    g.clear_all_marks();
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    const std::size_t start = *g.number_of(0);
+    g.mark_at(start);
+    frontier[tail++] = static_cast<std::uint32_t>(start);
+    while (head < tail) {
+      const std::size_t at = frontier[head++];
+      sum += g.key_at(at);
+      for (const auto& [to, weight] : g.arcs_from(at)) {
+        if (!g.marked_at(to)) {
+          g.mark_at(to);
+          frontier[tail++] = static_cast<std::uint32_t>(to);
+        }
+      }
+    }
     return sum;
   }
   long long dijkstra(int last) {
@@ -486,11 +509,13 @@ const workload& workload_of(const benchmark::State& state) {
 
 // What a search benchmark runs over a kit: breadth first, shortest paths, or
 // a walk over every edge.
-enum class task { bfs, dijkstra, walk, queries, connected, strong, forest };
+enum class task { bfs, own_bfs, dijkstra, walk, queries, connected, strong, forest };
 template <task Task, typename Kit>
 long long run_task(Kit& kit, int vertices) {
   if constexpr (Task == task::bfs) {
     return kit.bfs();
+  } else if constexpr (Task == task::own_bfs) {
+    return kit.own_bfs();
   } else if constexpr (Task == task::dijkstra) {
     return kit.dijkstra(vertices - 1);
   } else if constexpr (Task == task::walk) {
@@ -856,12 +881,15 @@ void register_all() {
                           {"boost_adjacency_list", search_boost_undirected<task::forest>},
                           {"lemon_static", search_lemon<task::forest, lemon_kind::static_digraph>},
                           {"lemon_list", search_lemon<task::forest, lemon_kind::list_digraph>}};
+  // Breadth first written by a caller over the vertices by number, beside
+  // the bfs rows' korvant on the same graph.
+  const entry own[] = {{"korvant", search_korvant<task::own_bfs>}};
   const struct {
     const char* operation;
     std::span<const entry> entries;
-  } operations[] = {{"build", builds},  {"bfs", bfs},         {"dijkstra", dijkstra},
-                    {"walk", walk},     {"queries", queries}, {"connected", connected},
-                    {"strong", strong}, {"forest", forest}};
+  } operations[] = {{"build", builds},        {"bfs", bfs},       {"own", own},
+                    {"dijkstra", dijkstra},   {"walk", walk},     {"queries", queries},
+                    {"connected", connected}, {"strong", strong}, {"forest", forest}};
   // Breadth first over random graphs of degree 8 at more sizes, for the plot
   // of docs/sparse_scaling.svg (2^16 and 2^20 are the bfs rows); the matrix
   // only while its cells fit in memory.

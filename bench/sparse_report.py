@@ -56,7 +56,7 @@ def tables(rows):
           " | hash index / fastest peer | numbered / fastest peer |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for (op, kind, bits), seen in rows.items():
-        if op in ("scale", "bytes", "hub", "picture", "near", "far", "components"):
+        if op in ("scale", "bytes", "hub", "picture", "near", "far", "components", "own"):
             continue
         cells = [f"{statistics.median(seen[w]['time']):.2f} ms ({amount(seen[w]['allocs'])})" if w in seen else "–"
                  for w in ["korvant", "korvant_numbered"] + PEERS]
@@ -109,6 +109,10 @@ def tables(rows):
               ("near", "grid", 20, "korvant_numbered"), ("near", "grid", 20, "boost_csr")),
              ("far queries at 2^20, A* / Dijkstra's method", ("far", "grid", 20, "korvant_astar"),
               ("far", "grid", 20, "korvant_dijkstra")),
+             ("a caller's breadth first by numbers / breadth_first, grid 2^20", ("own", "grid", 20, "korvant"),
+              ("bfs", "grid", 20, "korvant")),
+             ("a caller's breadth first by numbers / breadth_first, random 2^20", ("own", "random", 20, "korvant"),
+              ("bfs", "random", 20, "korvant")),
              ("components of 2^19 pairs, const graph / one edges() walk", ("components", "pairs", 20, "korvant_const"),
               ("components", "pairs", 20, "walk")),
              ("components of 2^19 pairs, marks left / one edges() walk", ("components", "pairs", 20, "korvant_marked"),

@@ -112,6 +112,77 @@ template <typename Form>
 class Search : public testing::Test {};
 TYPED_TEST_SUITE(Search, forms::graph_forms, forms::form_name);
 
+// The vertices by number, as a search of the caller's own reads them: each
+// number's key, vertex, arcs and marks agree with what the graph answers
+// by key, and a breadth-first search over the cursors visits in the
+// library's order.
+TYPED_TEST(Search, TheVerticesByNumberAnswerAsTheKeysDo) {
+  const auto made_work = forms::make<typename kit<TypeParam>::workspace_type>(capacity);
+  auto& work = *made_work;
+  for (const graph_shape& shape : shapes) {
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+      std::mt19937 random{seed};
+      twin<TypeParam> g{random, shape.vertices, shape.density_percent, false};
+      const auto& ours = std::as_const(g.ours);
+      const std::size_t n = shape.vertices;
+      SCOPED_TRACE(testing::Message() << n << " vertices, seed " << seed);
+      ASSERT_EQ(ours.vertex_count(), n);
+      EXPECT_EQ(ours.number_of(postcode(0) + 1), std::nullopt);
+      for (std::size_t at = 0; at < n; ++at) {
+        EXPECT_EQ(ours.number_of(postcode(at)), at);
+        EXPECT_EQ(ours.key_at(at), postcode(at));
+        EXPECT_EQ(ours.vertex_at(at).name, "town " + std::to_string(at));
+        std::vector<std::pair<int, int>> by_number;
+        std::vector<std::pair<int, int>> by_key;
+        for (const auto& [to, weight] : ours.arcs_from(at)) {
+          by_number.emplace_back(ours.key_at(to), weight);
+        }
+        for (const auto& [to, weight] : ours.out_edges(postcode(at))) {
+          by_key.emplace_back(to, weight);
+        }
+        EXPECT_EQ(by_number, by_key) << "arcs of " << at;
+        for (std::size_t to = 0; to < n; ++to) {
+          const int* const weight = ours.find_edge(at, to);
+          EXPECT_EQ(weight == nullptr ? std::nullopt : std::optional<int>{*weight},
+                    ours.try_weight_of({postcode(at), postcode(to)}));
+        }
+      }
+
+      const std::size_t start = random() % n;
+      std::vector<int> library;
+      searches::breadth_first(g.ours, postcode(start), work, std::back_inserter(library));
+      std::vector<std::size_t> frontier{start};
+      std::vector<bool> reached(n);
+      reached[start] = true;
+      for (std::size_t next = 0; next < frontier.size(); ++next) {
+        const std::size_t at = frontier[next];
+        for (std::size_t e = ours.first_edge(at); e != ours.edges_end(); e = ours.next_edge(at, e)) {
+          if (!reached[ours.edge_target(e)]) {
+            reached[ours.edge_target(e)] = true;
+            frontier.push_back(ours.edge_target(e));
+          }
+        }
+      }
+      std::vector<int> own;
+      for (const std::size_t at : frontier) {
+        own.push_back(ours.key_at(at));
+      }
+      EXPECT_EQ(own, library);
+
+      // The library's search marked what it reached; marks by number read
+      // and set the same marks.
+      for (std::size_t at = 0; at < n; ++at) {
+        EXPECT_EQ(ours.marked_at(at), reached[at]) << at;
+      }
+      g.ours.clear_all_marks();
+      g.ours.mark_at(n - 1);
+      EXPECT_TRUE(ours.marked(postcode(n - 1)));
+      EXPECT_EQ(ours.view().vertex_count(), n);
+      EXPECT_EQ(ours.view().key_at(n - 1), postcode(n - 1));
+    }
+  }
+}
+
 TYPED_TEST(Search, TraversalsVisitAsThePeerDoes) {
   using forms_kit = kit<TypeParam>;
   const auto made_work = forms::make<typename forms_kit::workspace_type>(capacity);

@@ -154,8 +154,8 @@ TEST(Marks, EpochsWrap) {
   for (int v = 0; v < 8; ++v) {
     g.mark_vertex(v);
   }
-  using access = korvant::detail::graph_access<roads>;
-  access::set_mark_epoch(g, 0xFFFFFFFEU - 2);
+  using epochs = korvant::detail::graph_probe;
+  epochs::mark_epoch(g) = 0xFFFFFFFEU - 2;
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     g.clear_all_marks();
@@ -167,7 +167,7 @@ TEST(Marks, EpochsWrap) {
       EXPECT_EQ(g.marked(v), v == round) << v;
     }
   }
-  EXPECT_LT(access::mark_epoch(g), 4U) << "the epochs started again";
+  EXPECT_LT(epochs::mark_epoch(g), 4U) << "the epochs started again";
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <utility> // std::exchange, std::move
 
 #include <korvant/detail/bounded_text.hpp>
-#include <korvant/detail/graph_access.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
 #include <korvant/detail/value_text.hpp>
@@ -480,7 +479,7 @@ struct search {
     if (!found_by_paths(v.work, target) || target == v.work.paths_->source) {
       return std::nullopt;
     }
-    return access::key(v.graph, v.work.parents_[v.work.kept() + target]);
+    return v.graph.key_at(v.work.parents_[v.work.kept() + target]);
   }
 
   // After shortest_paths: the keys of a shortest route from its start to `to`
@@ -549,7 +548,6 @@ struct search {
   }
 
 private:
-  using access = detail::graph_access<Graph>;
   friend struct detail::workspace_probe;
 
   static constexpr std::uint32_t none = 0xFFFFFFFFU;
@@ -624,9 +622,9 @@ private:
   static constexpr void mark_listed(graph_of<Graph> auto& g, const auto& work, std::size_t count,
                                     std::size_t first = 0) noexcept {
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(g)>>) {
-      access::clear_marks(g);
+      g.clear_all_marks();
       for (std::size_t i = 0; i < count; ++i) {
-        access::mark(g, work.order_[first + i]);
+        g.mark_at(work.order_[first + i]);
       }
     }
   }
@@ -656,9 +654,8 @@ private:
       if (!take(slot)) {
         return {next + 1, reached};
       }
-      for (std::size_t e = access::first_edge(g, slot); e != access::edges_end(g);
-           e = access::next_edge(g, slot, e)) {
-        const std::size_t to = access::target(g, e);
+      for (std::size_t e = g.first_edge(slot); e != g.edges_end(); e = g.next_edge(slot, e)) {
+        const std::size_t to = g.edge_target(e);
         if (!touched(work, p, to)) {
           stamp(work, p.half + to) = p.generation;
           if constexpr (Parents) {
@@ -679,7 +676,7 @@ private:
   static constexpr std::size_t explore_depth_first(const auto& g, auto& work, const pass& p,
                                                    std::size_t start, Take take) {
     touch(work, p, start);
-    work.step_[start] = static_cast<std::uint32_t>(access::first_edge(g, start));
+    work.step_[start] = static_cast<std::uint32_t>(g.first_edge(start));
     work.order_[0] = static_cast<std::uint32_t>(start);
     std::size_t reached = 1;
     if (!take(start)) {
@@ -687,18 +684,18 @@ private:
     }
     for (std::size_t slot = start; slot != none;) {
       std::size_t e = work.step_[slot];
-      while (e != access::edges_end(g) && touched(work, p, access::target(g, e))) {
-        e = access::next_edge(g, slot, e);
+      while (e != g.edges_end() && touched(work, p, g.edge_target(e))) {
+        e = g.next_edge(slot, e);
       }
-      if (e == access::edges_end(g)) {
+      if (e == g.edges_end()) {
         slot = work.parents_[p.half + slot];
         continue;
       }
-      const std::size_t to = access::target(g, e);
-      work.step_[slot] = static_cast<std::uint32_t>(access::next_edge(g, slot, e));
+      const std::size_t to = g.edge_target(e);
+      work.step_[slot] = static_cast<std::uint32_t>(g.next_edge(slot, e));
       stamp(work, p.half + to) = p.generation;
       work.parents_[p.half + to] = static_cast<std::uint32_t>(slot);
-      work.step_[to] = static_cast<std::uint32_t>(access::first_edge(g, to));
+      work.step_[to] = static_cast<std::uint32_t>(g.first_edge(to));
       work.order_[reached++] = static_cast<std::uint32_t>(to);
       if (!take(to)) {
         break;
@@ -721,7 +718,7 @@ private:
     require_workspace(g, work);
     ready();
     const pass p = begin(v.work);
-    const auto take = [&v, &visit](std::size_t slot) { return goes_on(visit, access::key(v.graph, slot)); };
+    const auto take = [&v, &visit](std::size_t slot) { return goes_on(visit, v.graph.key_at(slot)); };
     std::size_t visited = 0;
     if constexpr (DepthFirst) {
       visited = explore_depth_first(v.graph, v.work, p, start, take);
@@ -751,7 +748,7 @@ private:
   }
   // The same for a span: room for every vertex.
   static constexpr auto fitted(const auto& g, std::span<key_type> into) {
-    return [&g, into] { require_fit(access::count(g), "result span", into.size()); };
+    return [&g, into] { require_fit(g.vertex_count(), "result span", into.size()); };
   }
   // The keys into a result queue, or written at an output iterator (a
   // pointer into a span).
@@ -822,7 +819,7 @@ private:
       work.step_[at++] = static_cast<std::uint32_t>(slot);
     }
     while (at > 0) {
-      out(access::key(g, work.step_[--at]));
+      out(g.key_at(work.step_[--at]));
     }
   }
   static constexpr std::size_t room_of(const queue_of<key_queue> auto& queue) noexcept {
@@ -902,7 +899,7 @@ private:
     touch(work, p, start);
     distance(start).store(zero);
     if constexpr (guided) {
-      estimate(work, start).store(static_cast<weight_type>(heuristic(access::key(g, start))));
+      estimate(work, start).store(static_cast<weight_type>(heuristic(g.key_at(start))));
     }
     settle(start);
     // Which of two reached vertices to settle first: the nearer (by
@@ -932,14 +929,13 @@ private:
     using before_type = decltype(before);
     std::conditional_t<detail::compact_code && !sparse_form<decltype(g)>,
                        scan_frontier<work_type, before_type>, heap<work_type, before_type>>
-        frontier{work, p, access::count(g), before};
+        frontier{work, p, g.vertex_count(), before};
     std::size_t out_of_range = 0;
     for (std::size_t settled = start; !Stops || settled != target;) {
       const weight_type& base = distance(settled).load();
-      for (std::size_t e = access::first_edge(g, settled); e != access::edges_end(g);
-           e = access::next_edge(g, settled, e)) {
-        const std::size_t to = access::target(g, e);
-        const weight_type& weight = access::weight(g, settled, e);
+      for (std::size_t e = g.first_edge(settled); e != g.edges_end(); e = g.next_edge(settled, e)) {
+        const std::size_t to = g.edge_target(e);
+        const weight_type& weight = g.edge_weight(settled, e);
         if (weight < zero) {
           raise_negative(g, settled, to, weight, KORVANT_DETAIL_HERE);
         }
@@ -947,7 +943,7 @@ private:
           touch(work, p, to);
           work.step_[to] = 0;
           if constexpr (guided) {
-            estimate(work, to).store(static_cast<weight_type>(heuristic(access::key(g, to))));
+            estimate(work, to).store(static_cast<weight_type>(heuristic(g.key_at(to))));
           }
         }
         const std::uint32_t state = work.step_[to];
@@ -1165,14 +1161,14 @@ private:
     finish_depth_first(v.graph, v.work);
     ready();
     const std::size_t half = v.work.working();
-    const std::size_t count = access::count(v.graph);
+    const std::size_t count = v.graph.vertex_count();
     for (std::size_t i = count; i-- > 0;) {
-      out(access::key(v.graph, v.work.parents_[half + i]));
+      out(v.graph.key_at(v.work.parents_[half + i]));
     }
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(v.graph)>>) {
-      access::clear_marks(v.graph);
+      v.graph.clear_all_marks();
       for (std::size_t slot = 0; slot < count; ++slot) {
-        access::mark(v.graph, slot);
+        v.graph.mark_at(slot);
       }
     }
     return count;
@@ -1187,7 +1183,7 @@ private:
   // ones. It stamps nothing: the next search's generation makes all of it
   // read as untouched.
   static constexpr void finish_depth_first(const auto& g, auto& work) {
-    const std::size_t count = access::count(g);
+    const std::size_t count = g.vertex_count();
     const std::size_t half = work.working();
     work.paths_->parts = detail::no_parts;
     constexpr std::uint32_t done = none;
@@ -1201,21 +1197,21 @@ private:
         continue;
       }
       std::size_t depth = 0;
-      work.step_[root] = static_cast<std::uint32_t>(access::first_edge(g, root));
+      work.step_[root] = static_cast<std::uint32_t>(g.first_edge(root));
       work.order_[depth++] = static_cast<std::uint32_t>(root);
       while (depth > 0) {
         const std::size_t slot = work.order_[depth - 1];
         const std::size_t e = work.step_[slot];
-        if (e == access::edges_end(g)) {
+        if (e == g.edges_end()) {
           work.step_[slot] = done;
           work.parents_[half + finished++] = static_cast<std::uint32_t>(slot);
           --depth;
           continue;
         }
-        work.step_[slot] = static_cast<std::uint32_t>(access::next_edge(g, slot, e));
-        const std::size_t to = access::target(g, e);
+        work.step_[slot] = static_cast<std::uint32_t>(g.next_edge(slot, e));
+        const std::size_t to = g.edge_target(e);
         if (work.step_[to] == unseen) {
-          work.step_[to] = static_cast<std::uint32_t>(access::first_edge(g, to));
+          work.step_[to] = static_cast<std::uint32_t>(g.first_edge(to));
           work.order_[depth++] = static_cast<std::uint32_t>(to);
         } else if (work.step_[to] != done) {
           raise_cycle(g, to);
@@ -1227,19 +1223,19 @@ private:
   // --- checks and errors ------------------------------------------------------
 
   static constexpr std::size_t present(const graph_of<Graph> auto& g, const key_type& key) {
-    const std::size_t slot = access::slot_of(g, key);
-    if (slot == access::count(g)) {
+    const std::optional<std::size_t> slot = g.number_of(key);
+    if (!slot) {
       detail::raise_with<typename Graph::vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::absent_key,
                                                        key);
     }
-    return slot;
+    return *slot;
   }
   // "weight -3 of edge 1 -> 2": the negative weight of an edge between two
   // slots, written only when the message is made.
   [[noreturn]] static constexpr void raise_negative(const auto& g, std::size_t from, std::size_t to,
                                                     const weight_type& weight, source_place where) {
-    detail::raise_with<weight_error>(where, detail::reason_kind::negative_weight, weight,
-                                     access::key(g, from), access::key(g, to));
+    detail::raise_with<weight_error>(where, detail::reason_kind::negative_weight, weight, g.key_at(from),
+                                     g.key_at(to));
   }
 
   // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
@@ -1264,12 +1260,12 @@ private:
     if constexpr (detail::fixed_extent(graph_form::extent) && detail::fixed_extent(work_form::extent)) {
       static_assert(detail::inline_workspace_fits<graph_form::extent, work_form::extent>());
     } else {
-      require_fit(access::count(g), "workspace", work.capacity_.value);
+      require_fit(g.vertex_count(), "workspace", work.capacity_.value);
     }
   }
   static constexpr void require_room(const graph_of<Graph> auto& g, const queue_of<key_queue> auto& queue) {
     if constexpr (!always_fits<decltype(g), decltype(queue)>) {
-      require_fit(access::count(g), "result queue", room_of(queue));
+      require_fit(g.vertex_count(), "result queue", room_of(queue));
     }
   }
   static constexpr void require_fit(std::size_t count, std::string_view what, std::size_t room) {
@@ -1282,10 +1278,10 @@ private:
     auto& reason = detail::reason_text();
     if constexpr (std::is_enum_v<key_type>) {
       reason.append("cycle through key ");
-      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(access::key(g, slot)));
+      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(g.key_at(slot)));
     } else if constexpr (std::is_integral_v<key_type>) {
       reason.append("cycle through key ");
-      reason.append_number(+access::key(g, slot));
+      reason.append_number(+g.key_at(slot));
     } else {
       reason.append("cycle");
     }
@@ -1305,10 +1301,10 @@ private:
   };
   template <typename G, typename W>
   static constexpr auto views(G& g, W& work) noexcept {
-    using graph_view = decltype(access::view(g));
+    using graph_view = typename std::remove_cvref_t<G>::view_type;
     using work_view = basic_workspace_type<detail::view_extent>;
     return viewed<std::conditional_t<std::is_const_v<G>, const graph_view, graph_view>,
-                  std::conditional_t<std::is_const_v<W>, const work_view, work_view>>{access::view(g),
+                  std::conditional_t<std::is_const_v<W>, const work_view, work_view>>{g.view(),
                                                                                       work_view(work)};
   }
 };

@@ -12,7 +12,6 @@
 #include <type_traits>
 
 #include <korvant/algorithms.hpp>
-#include <korvant/detail/graph_access.hpp>
 #include <korvant/error.hpp>
 #include <korvant/graph.hpp>
 
@@ -24,7 +23,6 @@ namespace detail {
 template <typename Search>
 struct parts_of {
   using graph = typename Search::unit_type;
-  using access = graph_access<graph>;
   using weight_type = typename graph::weight_type;
   static constexpr std::uint32_t none = 0xFFFFFFFFU;
 
@@ -100,16 +98,14 @@ template <typename G, typename W>
 requires graph_of < std::remove_cvref_t<G>,
 typename W::search_type::unit_type > constexpr std::size_t connected_components(const G& g, W& work) {
   using parts = detail::parts_of<typename W::search_type>;
-  using access = typename parts::access;
   auto v = parts::views(g, work);
-  const std::size_t count = access::count(v.graph);
+  const std::size_t count = v.graph.vertex_count();
   std::uint32_t* const parent = detail::workspace_access::scratch(v.work);
   parts::make_sets(parent, count);
   for (std::size_t from = 0; from < count; ++from) {
-    for (std::size_t e = access::first_edge(v.graph, from); e != access::edges_end(v.graph);
-         e = access::next_edge(v.graph, from, e)) {
+    for (std::size_t e = v.graph.first_edge(from); e != v.graph.edges_end(); e = v.graph.next_edge(from, e)) {
       (void)parts::join(parent, static_cast<std::uint32_t>(from),
-                        static_cast<std::uint32_t>(access::target(v.graph, e)));
+                        static_cast<std::uint32_t>(v.graph.edge_target(e)));
     }
   }
   const std::size_t found = parts::number_sets(parent, count);
@@ -130,9 +126,8 @@ template <typename G, typename W>
 requires graph_of < std::remove_cvref_t<G>,
 typename W::search_type::unit_type > constexpr std::size_t strong_components(const G& g, W& work) {
   using parts = detail::parts_of<typename W::search_type>;
-  using access = typename parts::access;
   auto v = parts::views(g, work);
-  const std::size_t count = access::count(v.graph);
+  const std::size_t count = v.graph.vertex_count();
   // rindex: 0 for a vertex not yet visited; while it is on a stack, the
   // least visit index it reaches (root_bit: none less than its own);
   // once its component is complete, last - the component's number, which
@@ -156,16 +151,16 @@ typename W::search_type::unit_type > constexpr std::size_t strong_components(con
     std::size_t depth = 0;
     const auto enter = [&](std::size_t slot) {
       rindex[slot] = index++ | root_bit;
-      next_edge[slot] = static_cast<std::uint32_t>(access::first_edge(v.graph, slot));
+      next_edge[slot] = static_cast<std::uint32_t>(v.graph.first_edge(slot));
       calls[depth++] = static_cast<std::uint32_t>(slot);
     };
     enter(root);
     while (depth > 0) {
       const std::size_t slot = calls[depth - 1];
       const std::size_t e = next_edge[slot];
-      if (e != access::edges_end(v.graph)) {
-        next_edge[slot] = static_cast<std::uint32_t>(access::next_edge(v.graph, slot, e));
-        const std::size_t to = access::target(v.graph, e);
+      if (e != v.graph.edges_end()) {
+        next_edge[slot] = static_cast<std::uint32_t>(v.graph.next_edge(slot, e));
+        const std::size_t to = v.graph.edge_target(e);
         if (rindex[to] == 0) {
           enter(to);
         } else if (low(to) < low(slot)) {
@@ -243,11 +238,10 @@ typename W::search_type::unit_type >
         path_weight<typename W::search_type::weight_type> constexpr typename W::search_type::weight_type
         spanning_forest(const G& g, W& work, Out&& out) {
   using parts = detail::parts_of<typename W::search_type>;
-  using access = typename parts::access;
   using weight_type = typename parts::weight_type;
   constexpr std::uint32_t none = parts::none;
   auto v = parts::views(g, work);
-  const std::size_t count = access::count(v.graph);
+  const std::size_t count = v.graph.vertex_count();
   // Its state is apart from where the components keep their numbers, which
   // a spanning forest leaves as they were, even when it fails: each
   // vertex's tree (a union-find, every slot pointing at its root once a
@@ -287,14 +281,14 @@ typename W::search_type::unit_type >
     }
     for (std::size_t from = 0; from < count; ++from) {
       const std::uint32_t tree = tree_of[from];
-      for (std::size_t e = access::first_edge(v.graph, from); e != access::edges_end(v.graph);
-           e = access::next_edge(v.graph, from, e)) {
-        const auto to = static_cast<std::uint32_t>(access::target(v.graph, e));
+      for (std::size_t e = v.graph.first_edge(from); e != v.graph.edges_end();
+           e = v.graph.next_edge(from, e)) {
+        const auto to = static_cast<std::uint32_t>(v.graph.edge_target(e));
         const std::uint32_t other = tree_of[to];
         if (other == tree) {
           continue;
         }
-        const weight_type& weight = access::weight(v.graph, from, e);
+        const weight_type& weight = v.graph.edge_weight(from, e);
         for (const std::uint32_t end : {tree, other}) {
           if (lighter(end, static_cast<std::uint32_t>(from), to, weight)) {
             best_from[end] = static_cast<std::uint32_t>(from);
@@ -320,7 +314,7 @@ typename W::search_type::unit_type >
         raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
       }
       total = *sum;
-      out(typename parts::graph::arc_type{access::key(v.graph, from), access::key(v.graph, to), weight});
+      out(typename parts::graph::arc_type{v.graph.key_at(from), v.graph.key_at(to), weight});
     }
   }
   return total;

@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include <korvant/detail/bounded_text.hpp>
-#include <korvant/detail/graph_access.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/ranged.hpp>
 #include <korvant/text_io.hpp>
@@ -169,17 +168,16 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
                std::span<const typename GraphType::unit_type::key_type> route = {},
                dot_links links = dot_links::one_per_edge) {
   using graph = typename GraphType::unit_type;
-  using access = detail::graph_access<graph>;
-  const std::size_t count = access::count(g);
+  const std::size_t count = g.vertex_count();
   // The name is put within the one expression that makes it: a name made on
   // the spot, or a view of a key computed on the spot, lives until its end.
   detail::text_batch out{file};
   const auto put_name = [&](std::size_t slot) {
-    detail::put_quoted(out, std::string_view{name_of(access::key(g, slot))});
+    detail::put_quoted(out, std::string_view{name_of(g.key_at(slot))});
   };
   const auto on_route = [&](std::size_t slot) {
     for (const auto& key : route) {
-      if (key == access::key(g, slot)) {
+      if (key == g.key_at(slot)) {
         return true;
       }
     }
@@ -187,7 +185,7 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
   };
   const auto route_edge = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = 1; i < route.size(); ++i) {
-      if (route[i - 1] == access::key(g, from) && route[i] == access::key(g, to)) {
+      if (route[i - 1] == g.key_at(from) && route[i] == g.key_at(to)) {
         return true;
       }
     }
@@ -201,8 +199,8 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       if (links != dot_links::two_way_as_one || from == to) {
         return false;
       }
-      const auto* const back = access::find_edge(g, to, from);
-      return back != nullptr && *access::find_edge(g, from, to) == *back;
+      const auto* const back = g.find_edge(to, from);
+      return back != nullptr && *g.find_edge(from, to) == *back;
     } else {
       return false;
     }
@@ -226,9 +224,8 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
     out.add("\n");
   }
   for (std::size_t from = 0; from < count; ++from) {
-    for (std::size_t e = access::first_edge(g, from); e != access::edges_end(g);
-         e = access::next_edge(g, from, e)) {
-      const std::size_t to = access::target(g, e);
+    for (std::size_t e = g.first_edge(from); e != g.edges_end(); e = g.next_edge(from, e)) {
+      const std::size_t to = g.edge_target(e);
       const bool one_line = two_way(from, to);
       if (one_line && to < from) {
         continue; // drawn with its opposite
@@ -238,7 +235,7 @@ void write_dot(file_type& file, const GraphType& g, const NameOf& name_of, std::
       out.add(" -> ");
       put_name(to);
       out.add(" [label=");
-      detail::put_weight_label(out, access::weight(g, from, e));
+      detail::put_weight_label(out, g.edge_weight(from, e));
       if (one_line) {
         out.add(", dir=none");
       }

@@ -132,10 +132,14 @@ constexpr bool byte_keys_of_themselves() {
 } // namespace detail
 
 namespace detail {
-// What the searches of algorithms.hpp read of a graph beyond its operations:
-// slots, cells and marks by slot number.
-template <typename Graph>
-struct graph_access;
+// For the tests: the epoch of a graph's marks, which no operation shows.
+struct graph_probe {
+  template <typename G>
+  static constexpr std::uint32_t& mark_epoch(G& g) noexcept {
+    auto view = g.view();
+    return view.mark_epoch();
+  }
+};
 } // namespace detail
 
 // How a graph keeps its edges, chosen at instantiation.
@@ -294,6 +298,16 @@ struct graph {
     // The capacity when fixed at compile time, else dynamic_extent.
     static constexpr std::size_t extent = Extent;
 
+    // The graph seen through pointers and its capacity: every form of the
+    // instance with this storage gives the one type, whose code serves
+    // them all, so a function over a view is compiled once for every
+    // capacity. Made for a call, as the searches make one, and not kept:
+    // it sees the vertices held when it is made. A const graph gives a
+    // const view; through a view that is not const the graph is marked.
+    using view_type = basic_graph_type<detail::view_extent, typename detail::storage_traits<Storage>::view>;
+    [[nodiscard]] constexpr view_type view() noexcept { return view_type(*this); }
+    [[nodiscard]] constexpr const view_type view() const noexcept { return view_type(*this); }
+
     // Whether remove_vertex is offered: what it moves moves without a
     // throw (a vertex, a weight, and with an index a key, which is hashed
     // and compared again).
@@ -314,8 +328,8 @@ struct graph {
 
     // The view of another graph of the instance and of its kind of storage:
     // its arrays and its count of vertices as they are when it is made. Its
-    // code serves every capacity. Made by detail::graph_access for a call;
-    // through it, a graph that is not const can be marked.
+    // code serves every capacity. Made by view() for a call; through it, a
+    // graph that is not const can be marked.
     template <std::size_t Other, typename OtherStorage>
     requires(Extent == detail::view_extent) constexpr explicit basic_graph_type(
         const basic_graph_type<Other, OtherStorage>& other) noexcept
@@ -983,6 +997,75 @@ struct graph {
       return detail::all_edges_walk<basic_graph_type>{*this};
     }
 
+    // --- The vertices by number ------------------------------------------
+    //
+    // What a search of the caller's own needs, at the cost of the library's
+    // searches: each vertex has a number, 0 to vertex_count() - 1 in the
+    // order of add_vertex (remove_vertex moves the later ones down one), and
+    // every question below takes and gives numbers, with no key lookup but
+    // number_of's. A number at or past vertex_count() is the caller's
+    // fault, unchecked, as an index past a span's end.
+    //
+    //   const std::size_t start = *g.number_of(from);
+    //   for (const auto& [to, weight] : g.arcs_from(start)) { ... }
+
+    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return held(); }
+    // The number of the vertex with key, or nothing: one key lookup.
+    [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
+      const found at = find(key);
+      return at.present ? std::optional<std::size_t>{at.slot} : std::nullopt;
+    }
+    // The key of vertex number n: a reference where the graph keeps the key
+    // (indexed_lookup) or KeyOf gives one, else the key numbered or computed.
+    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const {
+      if constexpr (indexed) {
+        return index_.key_at(n);
+      } else if constexpr (dense) {
+        return static_cast<Key>(static_cast<long long>(n) + detail::lookup_traits<Lookup, Key>::first);
+      } else {
+        return key_of(vertices_[n].load());
+      }
+    }
+    [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
+      return vertices_[n].load();
+    }
+
+    // The edges out of vertex number n, in number order of their targets,
+    // each as a numbered_arc: the target's number and the edge's weight. A
+    // forward range over a matrix row or the vertex's list, ended by any
+    // change to the graph as the walks are.
+    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type, true>
+    arcs_from(std::size_t n) const noexcept {
+      return detail::edge_walk<basic_graph_type, true>{*this, n};
+    }
+    // The same walk as a cursor the caller keeps, as a depth-first search
+    // keeps one per open vertex: first_edge(n), then next_edge(n, cursor)
+    // until edges_end(); the edge at a cursor has edge_target and
+    // edge_weight. A cursor, the end included, lies below 0x80000000, so a
+    // search may keep one in a 32-bit word beside markers of its own.
+    [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
+      return edges_.first(n, held());
+    }
+    [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
+      return edges_.next(n, cursor, held());
+    }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(held()); }
+    [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
+      return edges_.target(cursor);
+    }
+    [[nodiscard]] constexpr const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
+      return edges_.weight(n, cursor);
+    }
+    // The weight of the edge from number `from` to number `to`, or null:
+    // a matrix cell, or a walk of from's list.
+    [[nodiscard]] constexpr const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
+      return edges_.find(from, to);
+    }
+
+    // Marks by number, in the epoch clear_all_marks starts.
+    [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return is_marked(n); }
+    constexpr void mark_at(std::size_t n) noexcept { set_mark(n, true); }
+
     // Bytes that a graph of this many vertices (and edges) takes from its
     // memory resource, alignment included: a buffer this big is enough. A
     // count whose storage cannot be counted is refused as the constructor
@@ -998,13 +1081,7 @@ struct graph {
     }
 
   private:
-    friend struct detail::graph_access<graph>;
-    template <typename>
-    friend class detail::vertex_walk;
-    template <typename>
-    friend class detail::edge_walk;
-    template <typename>
-    friend class detail::all_edges_walk;
+    friend struct detail::graph_probe;
 
     static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
     static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
@@ -1033,7 +1110,6 @@ struct graph {
     // operation that raises has changed nothing, so nothing is taken back;
     // nor is anything after one that changes only arrays (the marks).
     static constexpr bool viewed = Extent == detail::view_extent;
-    using view_type = basic_graph_type<detail::view_extent, typename detail::storage_traits<Storage>::view>;
     template <typename Operation>
     constexpr auto on_view(Operation operation) {
       view_type view(*this);
@@ -1233,17 +1309,6 @@ struct graph {
       return true;
     }
 
-    // The one walk over a slot's edges that listing successors, every search
-    // and the picture take: first_edge, then next_edge until edges_end; an
-    // edge's target and weight are read at its cursor.
-    [[nodiscard]] constexpr std::size_t first_edge(std::size_t from) const noexcept {
-      return edges_.first(from, held());
-    }
-    [[nodiscard]] constexpr std::size_t next_edge(std::size_t from, std::size_t cursor) const noexcept {
-      return edges_.next(from, cursor, held());
-    }
-    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(held()); }
-
     static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
       return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
                                  mark_array::bytes_for(max_vertices), index_type::bytes_for(max_vertices));
@@ -1257,20 +1322,8 @@ struct graph {
     static constexpr bool key_of_gives_reference =
         std::is_lvalue_reference_v<key_result> && std::is_same_v<std::remove_cvref_t<key_result>, Key>;
     using computed_key = std::conditional_t<key_of_gives_reference, const Key&, Key>;
-    using slot_key = std::conditional_t<indexed, const Key&, std::conditional_t<dense, Key, computed_key>>;
 
     static constexpr computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
-
-    // The key of the vertex in slot: kept by the index, numbered, or computed.
-    [[nodiscard]] constexpr slot_key key_at(std::size_t slot) const {
-      if constexpr (indexed) {
-        return index_.key_at(slot);
-      } else if constexpr (dense) {
-        return static_cast<Key>(static_cast<long long>(slot) + detail::lookup_traits<Lookup, Key>::first);
-      } else {
-        return key_of(vertices_[slot].load());
-      }
-    }
 
     // The number of vertices held, with what the graph keeps true said to the
     // optimiser: it never passes the capacity. With a small capacity fixed at

@@ -1,10 +1,11 @@
 // korvant - walks over a graph's vertices and over one vertex's edges, as ranges
 #pragma once
 
-#include <cstddef>  // std::size_t, std::ptrdiff_t
-#include <iterator> // std::forward_iterator_tag, std::input_iterator_tag
-#include <ranges>   // std::ranges::view_base, std::ranges::enable_borrowed_range
-#include <utility>  // std::declval
+#include <cstddef>     // std::size_t, std::ptrdiff_t
+#include <iterator>    // std::forward_iterator_tag, std::input_iterator_tag
+#include <ranges>      // std::ranges::view_base, std::ranges::enable_borrowed_range
+#include <type_traits> // std::conditional_t
+#include <utility>     // std::declval
 
 namespace korvant {
 
@@ -25,6 +26,14 @@ struct vertex_entry {
 template <typename KeyResult, typename Weight>
 struct out_edge_entry {
   KeyResult to;
+  const Weight& weight;
+};
+
+// An edge out of a vertex as a walk by numbers gives it (arcs_from): the
+// number of its target and its weight, the graph's own.
+template <typename Weight>
+struct numbered_arc {
+  std::size_t to;
   const Weight& weight;
 };
 
@@ -58,7 +67,7 @@ public:
     using difference_type = std::ptrdiff_t;
 
     constexpr iterator() noexcept = default;
-    constexpr entry operator*() const { return {store_->key_at(slot_), store_->vertices_[slot_].load()}; }
+    constexpr entry operator*() const { return {store_->key_at(slot_), store_->vertex_at(slot_)}; }
     constexpr iterator& operator++() noexcept {
       ++slot_;
       return *this;
@@ -80,7 +89,8 @@ public:
   };
 
   constexpr vertex_walk() noexcept = default;
-  constexpr explicit vertex_walk(const Store& store) noexcept : store_(&store), count_(store.held()) {}
+  constexpr explicit vertex_walk(const Store& store) noexcept
+      : store_(&store), count_(store.vertex_count()) {}
 
   [[nodiscard]] constexpr iterator begin() const noexcept { return {store_, 0}; }
   [[nodiscard]] constexpr iterator end() const noexcept { return {store_, count_}; }
@@ -93,13 +103,16 @@ private:
 };
 
 // The edges out of one vertex, in slot order of their targets, at the
-// storage's own cost: a matrix row, or the vertex's list. A forward range,
-// ended by any change to the graph as vertex_walk is.
-template <typename Store>
+// storage's own cost: a matrix row, or the vertex's list; each target by
+// its key, or (Numbered) by its number. A forward range, ended by any
+// change to the graph as vertex_walk is.
+template <typename Store, bool Numbered = false>
 class edge_walk : public std::ranges::view_base {
 public:
   using key_result = decltype(std::declval<const Store&>().key_at(0));
-  using entry = out_edge_entry<key_result, typename Store::unit_type::weight_type>;
+  using weight_type = typename Store::unit_type::weight_type;
+  using entry =
+      std::conditional_t<Numbered, numbered_arc<weight_type>, out_edge_entry<key_result, weight_type>>;
 
   class iterator {
   public:
@@ -110,7 +123,11 @@ public:
 
     constexpr iterator() noexcept = default;
     constexpr entry operator*() const {
-      return {store_->key_at(store_->edges_.target(cursor_)), store_->edges_.weight(from_, cursor_)};
+      if constexpr (Numbered) {
+        return {store_->edge_target(cursor_), store_->edge_weight(from_, cursor_)};
+      } else {
+        return {store_->key_at(store_->edge_target(cursor_)), store_->edge_weight(from_, cursor_)};
+      }
     }
     constexpr iterator& operator++() noexcept {
       cursor_ = store_->next_edge(from_, cursor_);
@@ -165,8 +182,8 @@ public:
 
     constexpr iterator() noexcept = default;
     constexpr entry operator*() const {
-      return {store_->key_at(from_), store_->key_at(store_->edges_.target(cursor_)),
-              store_->edges_.weight(from_, cursor_)};
+      return {store_->key_at(from_), store_->key_at(store_->edge_target(cursor_)),
+              store_->edge_weight(from_, cursor_)};
     }
     constexpr iterator& operator++() noexcept {
       cursor_ = store_->next_edge(from_, cursor_);
@@ -209,7 +226,8 @@ public:
   };
 
   constexpr all_edges_walk() noexcept = default;
-  constexpr explicit all_edges_walk(const Store& store) noexcept : store_(&store), count_(store.held()) {}
+  constexpr explicit all_edges_walk(const Store& store) noexcept
+      : store_(&store), count_(store.vertex_count()) {}
 
   [[nodiscard]] constexpr iterator begin() const noexcept { return {store_, 0, count_}; }
   [[nodiscard]] constexpr iterator end() const noexcept { return {store_, count_, count_}; }
@@ -227,8 +245,8 @@ private:
 namespace std::ranges {
 template <typename Store>
 inline constexpr bool enable_borrowed_range<korvant::detail::vertex_walk<Store>> = true;
-template <typename Store>
-inline constexpr bool enable_borrowed_range<korvant::detail::edge_walk<Store>> = true;
+template <typename Store, bool Numbered>
+inline constexpr bool enable_borrowed_range<korvant::detail::edge_walk<Store, Numbered>> = true;
 template <typename Store>
 inline constexpr bool enable_borrowed_range<korvant::detail::all_edges_walk<Store>> = true;
 } // namespace std::ranges

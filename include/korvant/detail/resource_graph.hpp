@@ -146,9 +146,33 @@ public:
     return basic_graph_type<dynamic_extent>::storage_bytes(max_vertices);
   }
 
-private:
-  friend struct detail::graph_access<graph>;
+  // The vertices by number, and the view: as basic_graph_type's.
+  using view_type = typename basic_graph_type<dynamic_extent>::view_type;
+  [[nodiscard]] view_type view() noexcept { return store_.view(); }
+  [[nodiscard]] const view_type view() const noexcept { return store_.view(); }
+  [[nodiscard]] std::size_t vertex_count() const noexcept { return store_.vertex_count(); }
+  [[nodiscard]] std::optional<std::size_t> number_of(const Key& key) const { return store_.number_of(key); }
+  [[nodiscard]] decltype(auto) key_at(std::size_t n) const { return store_.key_at(n); }
+  [[nodiscard]] const Vertex& vertex_at(std::size_t n) const noexcept { return store_.vertex_at(n); }
+  [[nodiscard]] auto arcs_from(std::size_t n) const noexcept { return store_.arcs_from(n); }
+  [[nodiscard]] std::size_t first_edge(std::size_t n) const noexcept { return store_.first_edge(n); }
+  [[nodiscard]] std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
+    return store_.next_edge(n, cursor);
+  }
+  [[nodiscard]] std::size_t edges_end() const noexcept { return store_.edges_end(); }
+  [[nodiscard]] std::size_t edge_target(std::size_t cursor) const noexcept {
+    return store_.edge_target(cursor);
+  }
+  [[nodiscard]] const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
+    return store_.edge_weight(n, cursor);
+  }
+  [[nodiscard]] const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
+    return store_.find_edge(from, to);
+  }
+  [[nodiscard]] bool marked_at(std::size_t n) const noexcept { return store_.marked_at(n); }
+  void mark_at(std::size_t n) noexcept { store_.mark_at(n); }
 
+private:
   basic_graph_type<dynamic_extent> store_;
 };
 
