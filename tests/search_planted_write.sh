@@ -14,10 +14,10 @@ header="$work/include/korvant/algorithms.hpp"
 from='if constexpr (!std::is_const_v<std::remove_reference_t<decltype(g)>>) {'
 to='if constexpr (true) {'
 writable='const_cast<std::remove_cvref_t<decltype(g)>\&>(g)'
-from_clear='access::clear_marks(g);'
-to_clear="access::clear_marks($writable);"
-from_mark='access::mark(g, work.order_'
-to_mark="access::mark($writable, work.order_"
+from_clear='g.clear_all_marks();'
+to_clear="$writable.clear_all_marks();"
+from_mark='g.mark_at(work.order_'
+to_mark="$writable.mark_at(work.order_"
 for line in "$from" "$from_clear" "$from_mark"; do
   grep -qF "$line" "$header" || { echo "the line to plant the write in is gone: $line" >&2; exit 2; }
 done
