@@ -164,6 +164,7 @@ TYPED_TEST(Search, TheVerticesByNumberAnswerAsTheKeysDo) {
         }
       }
       std::vector<int> own;
+      own.reserve(frontier.size());
       for (const std::size_t at : frontier) {
         own.push_back(ours.key_at(at));
       }

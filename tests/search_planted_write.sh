@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R include "$work/include"
-header="$work/include/korvant/algorithms.hpp"
+header="$work/include/korvant/workspace.hpp"
 from='if constexpr (!std::is_const_v<std::remove_reference_t<decltype(g)>>) {'
 to='if constexpr (true) {'
 writable='const_cast<std::remove_cvref_t<decltype(g)>\&>(g)'
