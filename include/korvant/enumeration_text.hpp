@@ -14,9 +14,9 @@
 #include <utility> // std::in_range
 
 #include <korvant/detail/bounded_text.hpp>
-#include <korvant/detail/text_vocabulary.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
+#include <korvant/text_vocabulary.hpp>
 
 namespace korvant {
 

@@ -13,9 +13,9 @@
 
 #include <korvant/detail/bounded_text.hpp>
 #include <korvant/detail/platform.hpp>
-#include <korvant/detail/text_vocabulary.hpp>
 #include <korvant/error.hpp>
 #include <korvant/ranged.hpp>
+#include <korvant/text_vocabulary.hpp>
 
 namespace korvant {
 

@@ -407,7 +407,7 @@ protected:
       }
     }
     if (room < length) {
-      raise(capacity_error(route_sizes(length, result, room), KORVANT_DETAIL_HERE));
+      raise(capacity_error(sizes("route", length, result, room), KORVANT_DETAIL_HERE));
     }
     return length;
   }
@@ -427,12 +427,6 @@ protected:
   static constexpr std::size_t room_of(const queue_of<key_queue> auto& queue) noexcept {
     return static_cast<std::size_t>(queue.max_size());
   }
-  static std::string_view route_sizes(std::size_t length, std::string_view result, std::size_t room) {
-    auto& reason = detail::reason_text();
-    reason.append("route of ").append_number(length);
-    reason.append(" vertices, ").append(result).append(" of ").append_number(room);
-    return reason.view();
-  }
 
   // --- checks and errors ------------------------------------------------------
 
@@ -444,10 +438,12 @@ protected:
     }
     return *slot;
   }
-  // "graph of 30 vertices, workspace of 25", the sizes that do not agree.
-  static std::string_view sizes(std::size_t count, std::string_view what, std::size_t room) {
+  // "graph of 30 vertices, workspace of 25" or "route of 5 vertices, result
+  // queue of 2", the sizes that do not agree.
+  static std::string_view sizes(std::string_view whole, std::size_t count, std::string_view what,
+                                std::size_t room) {
     auto& reason = detail::reason_text();
-    reason.append("graph of ").append_number(count);
+    reason.append(whole).append(" of ").append_number(count);
     reason.append(" vertices, ").append(what).append(" of ").append_number(room);
     return reason.view();
   }
@@ -476,7 +472,7 @@ protected:
   }
   static constexpr void require_fit(std::size_t count, std::string_view what, std::size_t room) {
     if (room < count) {
-      raise(capacity_error(sizes(count, what, room), KORVANT_DETAIL_HERE));
+      raise(capacity_error(sizes("graph", count, what, room), KORVANT_DETAIL_HERE));
     }
   }
 

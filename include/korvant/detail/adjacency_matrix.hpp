@@ -7,7 +7,6 @@
 
 #include <korvant/detail/edge_cell.hpp>
 #include <korvant/detail/storage.hpp>
-#include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
 

@@ -10,7 +10,6 @@
 #include <utility> // std::exchange
 
 #include <korvant/detail/storage.hpp>
-#include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
 

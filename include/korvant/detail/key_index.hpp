@@ -9,7 +9,6 @@
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
-#include <korvant/error.hpp> // detail::raise_bad_array_length
 
 namespace korvant::detail {
 

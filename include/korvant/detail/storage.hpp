@@ -6,8 +6,6 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include <korvant/error.hpp> // detail::raise_bad_array_length
-
 namespace korvant {
 
 // The extent of a container whose capacity is given when it is created, as
@@ -23,6 +21,12 @@ inline constexpr std::size_t dynamic_extent = static_cast<std::size_t>(-1);
 enum class repeated_arc : unsigned char { keep_last, keep_lighter, refuse };
 
 namespace detail {
+
+// Storage whose size in bytes cannot even be counted: std::bad_array_new_length,
+// or without exceptions a constraint_error. Defined with the errors
+// (korvant/error.hpp), which every container's header includes before it
+// can make storage; a unit may include either header first.
+[[noreturn]] inline void raise_bad_array_length(); // NOLINT(readability-redundant-declaration)
 
 // The extent of a view: the arrays of a container of any extent reached
 // through pointers, and its capacity kept as a number. Code written for the
