@@ -26,6 +26,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility> // std::as_const
 #include <vector>
 
@@ -872,6 +873,37 @@ TEST(SearchRange, RangeErrorsOnlyForDistancesOutOfRange) {
   range_errors_only_for_distances_out_of_range<korvant::ranged<std::int32_t, 0, 1000>>(1, cases);
   // A plain int: the same shapes at a scale where the thousand is near its end.
   range_errors_only_for_distances_out_of_range<int>(std::numeric_limits<int>::max() / 1000, cases);
+}
+
+// Each family of searches, named on its own, works in the workspace that
+// korvant::search makes, and leaves its results there for the others.
+TEST(SearchFamilies, ShareOneWorkspace) {
+  // An instance is its name and the place it is written: one constant for all.
+  static constexpr korvant::instance site{"TEST.FAMILIES"};
+  using whole = korvant::search<roads, site>;
+  using traversals = korvant::traversal_search<roads, site>;
+  using paths = korvant::shortest_path_search<roads, site>;
+  using orders = korvant::topological_search<roads, site>;
+  static_assert(std::is_same_v<traversals::workspace_type, whole::workspace_type> &&
+                std::is_same_v<orders::workspace_type, whole::workspace_type>);
+  static_assert(!korvant::workspace_of<searches::workspace_type, traversals>,
+                "the searches of another Site have workspaces of their own");
+  roads::inline_graph_type<8> g;
+  for (std::size_t slot = 0; slot < 4; ++slot) {
+    g.add_vertex({postcode(slot), "town"});
+  }
+  g.add_edge({postcode(0), postcode(1)}, 5);
+  g.add_edge({postcode(1), postcode(2)}, 5);
+  g.add_edge({postcode(0), postcode(2)}, 20);
+  whole::workspace_type work{8};
+  std::vector<int> visited;
+  traversals::breadth_first(g, postcode(0), work, std::back_inserter(visited));
+  EXPECT_EQ(visited, (std::vector<int>{postcode(0), postcode(1), postcode(2)}));
+  paths::shortest_paths(g, postcode(0), work);
+  EXPECT_EQ(whole::distance_to(g, work, postcode(2)), 10);
+  std::vector<int> order;
+  EXPECT_EQ(orders::topological_order(g, work, std::back_inserter(order)), 4U);
+  EXPECT_EQ(whole::distance_to(g, work, postcode(2)), 10) << "an order keeps the last shortest paths";
 }
 
 } // namespace
