@@ -884,8 +884,9 @@ TEST(SearchFamilies, ShareOneWorkspace) {
   using traversals = korvant::traversal_search<roads, site>;
   using paths = korvant::shortest_path_search<roads, site>;
   using orders = korvant::topological_search<roads, site>;
-  static_assert(std::is_same_v<traversals::workspace_type, whole::workspace_type> &&
-                std::is_same_v<orders::workspace_type, whole::workspace_type>);
+  static_assert(std::is_same_v<traversals::workspace_type, whole::workspace_type>);
+  static_assert(std::is_same_v<paths::workspace_type, whole::workspace_type>);
+  static_assert(std::is_same_v<orders::workspace_type, whole::workspace_type>);
   static_assert(!korvant::workspace_of<searches::workspace_type, traversals>,
                 "the searches of another Site have workspaces of their own");
   roads::inline_graph_type<8> g;
