@@ -38,6 +38,53 @@ std::string edges_of(const Graph& g) {
   return text;
 }
 
+// Through a view, a function compiled once for every form changes the
+// graph itself at once: the counts a view changes are the graph's own, with
+// nothing taken back afterwards, and a view's operation that raises leaves
+// the graph as it was.
+template <typename View>
+void build_through(View v) {
+  for (int key = 0; key < 5; ++key) {
+    v.add_vertex(key);
+  }
+  const std::vector<roads::arc_type> arcs = {{0, 1, 1}, {1, 2, 2}, {2, 3, 3}, {3, 4, 4}};
+  v.load_edges(arcs);
+  v.add_edge(4, 0, 5);
+  v.remove_edge({2, 3});
+  v.remove_vertex(4);
+  v.clear_all_marks();
+  v.mark_vertex(1);
+}
+TYPED_TEST(GraphChange, AViewChangesItsGraphAtOnce) {
+  const auto made = forms::make<typename TypeParam::template graph_t<roads, capacity>>(capacity);
+  auto& g = *made;
+  g.add_vertex(7);
+  g.mark_vertex(7);
+  g.remove_vertex(7);
+  using view = typename std::remove_cvref_t<decltype(g)>::view_type;
+  static_assert(std::is_same_v<view, roads::view_type> || std::is_same_v<view, roads::sparse_view_type>,
+                "every form of the instance gives one of its two views");
+  build_through<view>(g);
+  EXPECT_EQ(g.num_vertices(), 4);
+  EXPECT_EQ(g.num_edges(), 2);
+  EXPECT_EQ(edges_of(g), "0>1=1 1>2=2 ");
+  EXPECT_TRUE(g.marked(1));
+  EXPECT_FALSE(g.marked(0));
+  // The marks' epoch is the graph's: a view's clear unmarks the graph.
+  g.view().clear_all_marks();
+  EXPECT_FALSE(g.marked(1));
+  // A raise through a view changes nothing, counts included.
+  view v = g.view();
+  EXPECT_THROW(v.add_vertex(2), roads::vertex_error);
+  EXPECT_THROW(v.add_edge(0, 9, 1), roads::vertex_error);
+  EXPECT_EQ(g.num_vertices(), 4);
+  EXPECT_EQ(g.num_edges(), 2);
+  // A const graph gives a view that only answers.
+  const auto& fixed = g;
+  static_assert(std::is_const_v<decltype(fixed.view())>);
+  EXPECT_EQ(fixed.view().num_edges(), 2);
+}
+
 // A loaded list is walked as one run of the pool: removing its first, a
 // middle and its last edge must leave the walk right, and the room each
 // left goes to the next add_edge, in whatever list.

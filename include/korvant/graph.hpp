@@ -181,9 +181,53 @@ template <std::size_t MaxEdges>
 struct storage_traits<sparse_storage<MaxEdges>> {
   static constexpr bool valid = true;
   static constexpr bool sparse = true;
+  // A view's lists are seen through pointers, whatever their room.
   template <typename Weight, std::size_t Extent>
-  using edges = edge_lists<Weight, Extent, MaxEdges>;
-  using view = sparse_storage<view_extent>;
+  using edges = edge_lists<Weight, Extent, Extent == view_extent ? view_extent : MaxEdges>;
+  using view = sparse_storage<>;
+};
+
+// What a graph keeps beside its arrays and its operations change: how many
+// vertices it holds, and the epoch of its marks. All zeroes in a new graph.
+// (A capacity is at most 0x7FFFFFFF, so the count fits in 32 bits, and the
+// two take one word of a 64-bit target's.)
+struct vertex_counts {
+  std::uint32_t vertices = 0;
+  std::uint32_t mark_epoch = 0;
+};
+
+// The linear lookup keeps nothing; this stands in for its index.
+struct no_index {
+  constexpr no_index() noexcept = default;
+  template <typename Other>
+  constexpr explicit no_index(const Other& /*other*/) noexcept {}
+  template <typename Resource>
+  constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
+  constexpr no_index(take_storage_t /*tag*/, no_index& /*other*/) noexcept {}
+  static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
+};
+
+// The arrays of a graph of one extent (view_extent: its view's) and storage.
+template <typename Vertex, typename Key, typename Weight, typename Lookup, std::size_t Extent,
+          typename Storage>
+struct graph_layout {
+  // A slot's vertex is written when the slot is filled, before it is read.
+  using vertex_array = written_array_for<slot<Vertex>, Extent>;
+  // Whether a vertex's row and its column may hold edges: a slot filled
+  // again resets only what its previous vertex used.
+  using state_array = array_for<std::uint8_t, Extent>;
+  // A vertex's mark: the epoch it was marked in, plus one (a new graph is
+  // all zeroes, and unmarked).
+  using mark_array = array_for<std::uint32_t, Extent>;
+  using edge_store = typename storage_traits<Storage>::template edges<Weight, Extent>;
+  using index_type =
+      std::conditional_t<lookup_traits<Lookup, Key>::indexed,
+                         key_index<Key, typename lookup_traits<Lookup, Key>::hash, Extent>, no_index>;
+
+  static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
+    return total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
+                       mark_array::bytes_for(max_vertices), index_type::bytes_for(max_vertices));
+  }
 };
 } // namespace detail
 
@@ -279,40 +323,42 @@ struct graph {
   // the graph's operations as its virtual operations (defined below).
   class graph_type;
 
-  // The graph itself, for either extent and either storage: room for Extent
-  // vertices inside the object, or (dynamic_extent) a capacity given at
-  // creation and storage from a memory resource. Room for the capacity's
-  // vertices (and, with indexed_lookup, their keys and a table of twice as
-  // many entries) and, with matrix_storage, its square of edge cells (a row
-  // one cache line longer where its bytes are a multiple of eight lines);
-  // with sparse_storage, room for max_edges edges. Never resized. Storage
-  // inside copies and moves as a value; storage from a resource only moves.
-  // Usable in constant expressions where its types and
-  // KeyOf (and Hash) are, and, with storage inside, a constinit graph needs
-  // no constructor at start-up.
-  template <std::size_t Extent, typename Storage = matrix_storage>
-  class basic_graph_type {
-    // Checked here rather than by constraining Storage: clang 14 crashes
-    // checking that constraint for the aliases below, inside this class.
-    static_assert(graph_storage<Storage>, "a graph's storage is matrix_storage or sparse_storage<MaxEdges>");
+  template <std::size_t Extent, typename Storage>
+  class basic_graph_type;
+
+  // A graph seen through pointers and its capacity: the one type, for each
+  // kind of storage, of every form of the instance, whatever its capacity
+  // or where its storage lies, with every operation of the graph. Each form
+  // owns its arrays and counts only, and runs its operations on its view,
+  // whose code serves them all: a function over a view is compiled once for
+  // every capacity, and a function that takes a view_type takes every
+  // matrix graph of the instance (a sparse_view_type, every sparse one).
+  //
+  //   void add_ring(lines::view_type g, int count);
+  //   add_ring(network, 5);  // a graph_type
+  //   add_ring(fixed, 5);    // an inline_graph_type<100>
+  //
+  // A view is made for a call and not kept: it holds the graph's arrays and
+  // the address of its counts, so what an operation on it changes is the
+  // graph's at once, and a graph never holds a view of itself (a constinit
+  // graph stays all zeroes). A const graph gives a const view, by view().
+  // Storage is matrix_storage or sparse_storage<>.
+  template <typename Storage>
+  class basic_view_type {
+    static_assert(std::same_as<Storage, typename detail::storage_traits<Storage>::view>,
+                  "a view's storage is matrix_storage or sparse_storage<>");
     static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
+    using layout = detail::graph_layout<Vertex, Key, Weight, Lookup, detail::view_extent, Storage>;
 
   public:
     // The instance this class belongs to, for functions over any graph.
     using unit_type = graph;
     using storage_type = Storage;
-    // The capacity when fixed at compile time, else dynamic_extent.
-    static constexpr std::size_t extent = Extent;
-
-    // The graph seen through pointers and its capacity: every form of the
-    // instance with this storage gives the one type, whose code serves
-    // them all, so a function over a view is compiled once for every
-    // capacity. Made for a call, as the searches make one, and not kept:
-    // it sees the vertices held when it is made. A const graph gives a
-    // const view; through a view that is not const the graph is marked.
-    using view_type = basic_graph_type<detail::view_extent, typename detail::storage_traits<Storage>::view>;
-    [[nodiscard]] constexpr view_type view() noexcept { return view_type(*this); }
-    [[nodiscard]] constexpr const view_type view() const noexcept { return view_type(*this); }
+    static constexpr std::size_t extent = detail::view_extent;
+    // A view of a view is the view itself.
+    using view_type = basic_view_type;
+    [[nodiscard]] constexpr basic_view_type view() noexcept { return *this; }
+    [[nodiscard]] constexpr const basic_view_type view() const noexcept { return *this; }
 
     // Whether remove_vertex is offered: what it moves moves without a
     // throw (a vertex, a weight, and with an index a key, which is hashed
@@ -330,80 +376,30 @@ struct graph {
       }
     }();
 
-    constexpr basic_graph_type() noexcept requires(detail::fixed_extent(Extent)) = default;
-
-    // The view of another graph of the instance and of its kind of storage:
-    // its arrays and its count of vertices as they are when it is made. Its
-    // code serves every capacity. Made by view() for a call; through it, a
-    // graph that is not const can be marked.
-    template <std::size_t Other, typename OtherStorage>
-    requires(Extent == detail::view_extent) constexpr explicit basic_graph_type(
-        const basic_graph_type<Other, OtherStorage>& other) noexcept
-        : max_vertices_{other.max_vertices_.value}, num_vertices_(other.num_vertices_),
-          mark_epoch_(other.epoch_address()), vertices_(other.vertices_), states_(other.states_),
-          marks_(other.marks_), edges_(other.edges_), index_(other.index_) {}
-
-    // Storage taken here from resource. A max_vertices below 1 is a
-    // constraint_error at the caller's place.
-    template <typename Resource>
-    requires(Extent == dynamic_extent && !sparse) basic_graph_type(positive max_vertices, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
-          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          marks_(max_vertices_.value, resource), edges_(max_vertices_.value, resource),
-          index_(max_vertices_.value, resource) {}
-
-    // Room for max_vertices vertices and max_edges edges, taken here from
-    // resource (by default, the default memory resource). A count below 1 is
-    // a constraint_error at the caller's place.
-    template <typename Resource>
-    requires(Extent == dynamic_extent && sparse)
-        basic_graph_type(positive max_vertices, positive max_edges, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
-          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          marks_(max_vertices_.value, resource),
-          edges_(max_vertices_.value, static_cast<std::size_t>(max_edges.value()), resource),
-          index_(max_vertices_.value, resource) {}
-    basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
-        : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
-
-    // The forms with storage inside the object copy and move as values (a
-    // constexpr function may return one). The forms over a memory resource
-    // do not copy, since a copy would allocate, but move: the new graph
-    // takes the storage, allocating nothing, and the one moved from is left
-    // empty with no room (max_vertices 0: every add_vertex an overflow),
-    // to be given a graph again or dropped. (A constrained template, since
-    // a move constructor declared for one form would take the copy of the
-    // forms inside the object away.)
-    template <std::size_t Moved = Extent>
-    requires(Moved == dynamic_extent) basic_graph_type(basic_graph_type&& other)
-    noexcept
-        : max_vertices_{std::exchange(other.max_vertices_.value, 0)},
-          num_vertices_(std::exchange(other.num_vertices_, 0)), mark_epoch_(other.mark_epoch_),
-          vertices_(detail::take_storage, other.vertices_), states_(detail::take_storage, other.states_),
-          marks_(detail::take_storage, other.marks_), edges_(detail::take_storage, other.edges_),
-          index_(detail::take_storage, other.index_) {}
-    // Gives back this graph's storage to its resource and takes other's.
-    template <std::size_t Moved = Extent>
-    requires(Moved == dynamic_extent) basic_graph_type& operator=(basic_graph_type&& other) noexcept {
-      if (this != &other) {
-        std::destroy_at(this);
-        std::construct_at(this, std::move(other));
-      }
-      return *this;
-    }
+    // The view of a graph of the instance with this kind of storage,
+    // whatever its capacity: its arrays, and the address of its counts. A
+    // graph that is not const converts to its view, so a function taking
+    // a view accepts every form; a const graph gives a const one (view()).
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+    constexpr basic_view_type( // NOLINT(google-explicit-constructor): a graph is its view
+        basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : basic_view_type(std::as_const(owner)) {}
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+    constexpr explicit basic_view_type(const basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : max_vertices_{owner.max_vertices_.value}, counts_(detail::counts_address(owner.counts_)),
+          vertices_(owner.vertices_), states_(owner.states_), marks_(owner.marks_), edges_(owner.edges_),
+          index_(owner.index_) {}
 
     // Empties the graph in constant time. Slots and edges keep their
     // contents until add_vertex fills the slot again and resets what its
     // previous vertex used (a row and a column, or its list of edges).
     constexpr void clear() noexcept {
-      if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.clear(); });
-      } else {
-        num_vertices_ = 0;
-        edges_.clear();
-        if constexpr (indexed) {
-          index_.clear();
-        }
+      counts_->vertices = 0;
+      edges_.clear();
+      if constexpr (indexed) {
+        index_.clear();
       }
     }
 
@@ -413,20 +409,15 @@ struct graph {
     // and in a matrix, where the slot's vertex before the last clear had edges
     // out or in, num_vertices cell resets for each.
     constexpr void add_vertex(const Vertex& vertex) {
-      if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.add_vertex(vertex); });
-      } else {
-        const computed_key key = key_of(vertex);
-        const found at = find(key);
-        if (at.present || !next_in_order(key)) {
-          raise_refused(key, at.present, KORVANT_DETAIL_HERE);
-        }
-        if (held() == max_vertices_.value) {
-          detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_key, key,
-                                       held());
-        }
-        store_vertex(vertex, key, at);
+      const computed_key key = key_of(vertex);
+      const found at = find(key);
+      if (at.present || !next_in_order(key)) {
+        raise_refused(key, at.present, KORVANT_DETAIL_HERE);
       }
+      if (held() == max_vertices_.value) {
+        detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_key, key, held());
+      }
+      store_vertex(vertex, key, at);
     }
 
     // Defines the directed edge from edge.from to edge.to with weight. An
@@ -445,22 +436,18 @@ struct graph {
     // whose copy allocates (long strings) are not copied.
     constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight,
                             repeated_arc rule = repeated_arc::keep_last) {
-      if constexpr (!viewed) {
-        on_view([&](view_type& v) { return v.add_edge(from_key, to_key, weight, rule); });
-      } else {
-        const found from = find(from_key);
-        const found to = find(to_key);
-        if (!from.present || !to.present) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? to_key : from_key);
-        }
-        const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
-        if (fate == arc_fate::refuse) {
-          raise_given_twice(from.slot, to.slot, KORVANT_DETAIL_HERE);
-        }
-        if (fate == arc_fate::define && !define_edge(from.slot, to.slot, weight)) {
-          detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, from_key,
-                                       to_key, edges_.size(held()));
-        }
+      const found from = find(from_key);
+      const found to = find(to_key);
+      if (!from.present || !to.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? to_key : from_key);
+      }
+      const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
+      if (fate == arc_fate::refuse) {
+        raise_given_twice(from.slot, to.slot, KORVANT_DETAIL_HERE);
+      }
+      if (fate == arc_fate::define && !define_edge(from.slot, to.slot, weight)) {
+        detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, from_key,
+                                     to_key, edges_.size(held()));
       }
     }
 
@@ -490,49 +477,45 @@ struct graph {
     // add_two_way, and nothing set where it raises: the status says why.
     [[nodiscard]] constexpr add_edge_result try_add_two_way(const edge_type& link, const Weight& weight,
                                                             repeated_arc rule = repeated_arc::keep_last) {
-      if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_add_two_way(link, weight, rule); });
-      } else {
-        const found a = find(link.from);
-        const found b = find(link.to);
-        if (!a.present || !b.present) {
-          return {add_edge_status::key_absent};
-        }
-        const arc_fate there = fate_of(a.slot, b.slot, weight, rule);
-        const arc_fate back = a.slot == b.slot ? arc_fate::leave : fate_of(b.slot, a.slot, weight, rule);
-        if (there == arc_fate::refuse || back == arc_fate::refuse) {
-          return {add_edge_status::edge_present};
-        }
-        const bool new_there = there == arc_fate::define && edges_.find(a.slot, b.slot) == nullptr;
-        const bool new_back = back == arc_fate::define && edges_.find(b.slot, a.slot) == nullptr;
-        if constexpr (sparse) {
-          if (edges_.max_edges() - edges_.size(held()) < std::size_t{new_there} + std::size_t{new_back}) {
-            return {add_edge_status::no_room};
-          }
-        }
-        // The new edge first, so that a throwing copy of the weight for the
-        // other leaves nothing behind: the new edge is removed again.
-        const bool swap_order = !new_there && new_back;
-        const std::size_t first_from = swap_order ? b.slot : a.slot;
-        const std::size_t first_to = swap_order ? a.slot : b.slot;
-        const bool first_new = swap_order ? new_back : new_there;
-        const arc_fate first_fate = swap_order ? back : there;
-        const arc_fate second_fate = swap_order ? there : back;
-        if (first_fate == arc_fate::define) {
-          (void)define_edge(first_from, first_to, weight);
-        }
-        if (second_fate == arc_fate::define) {
-          const auto undo = [&] {
-            if (first_new) {
-              (void)edges_.remove(first_from, first_to);
-            }
-          };
-          detail::on_exit undo_on_throw{undo};
-          (void)define_edge(first_to, first_from, weight);
-          undo_on_throw.dismiss();
-        }
-        return {add_edge_status::added};
+      const found a = find(link.from);
+      const found b = find(link.to);
+      if (!a.present || !b.present) {
+        return {add_edge_status::key_absent};
       }
+      const arc_fate there = fate_of(a.slot, b.slot, weight, rule);
+      const arc_fate back = a.slot == b.slot ? arc_fate::leave : fate_of(b.slot, a.slot, weight, rule);
+      if (there == arc_fate::refuse || back == arc_fate::refuse) {
+        return {add_edge_status::edge_present};
+      }
+      const bool new_there = there == arc_fate::define && edges_.find(a.slot, b.slot) == nullptr;
+      const bool new_back = back == arc_fate::define && edges_.find(b.slot, a.slot) == nullptr;
+      if constexpr (sparse) {
+        if (edges_.max_edges() - edges_.size(held()) < std::size_t{new_there} + std::size_t{new_back}) {
+          return {add_edge_status::no_room};
+        }
+      }
+      // The new edge first, so that a throwing copy of the weight for the
+      // other leaves nothing behind: the new edge is removed again.
+      const bool swap_order = !new_there && new_back;
+      const std::size_t first_from = swap_order ? b.slot : a.slot;
+      const std::size_t first_to = swap_order ? a.slot : b.slot;
+      const bool first_new = swap_order ? new_back : new_there;
+      const arc_fate first_fate = swap_order ? back : there;
+      const arc_fate second_fate = swap_order ? there : back;
+      if (first_fate == arc_fate::define) {
+        (void)define_edge(first_from, first_to, weight);
+      }
+      if (second_fate == arc_fate::define) {
+        const auto undo = [&] {
+          if (first_new) {
+            (void)edges_.remove(first_from, first_to);
+          }
+        };
+        detail::on_exit undo_on_throw{undo};
+        (void)define_edge(first_to, first_from, weight);
+        undo_on_throw.dismiss();
+      }
+      return {add_edge_status::added};
     }
 
     // Removes the edge from edge.from to edge.to. Raises vertex_error when
@@ -551,13 +534,9 @@ struct graph {
     }
     // remove_edge, false and nothing changed where it raises.
     [[nodiscard]] constexpr bool try_remove_edge(const edge_type& edge) {
-      if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_remove_edge(edge); });
-      } else {
-        const found from = find(edge.from);
-        const found to = find(edge.to);
-        return from.present && to.present && edges_.remove(from.slot, to.slot);
-      }
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      return from.present && to.present && edges_.remove(from.slot, to.slot);
     }
 
     // Removes the vertex with key, with every edge out of it and into it.
@@ -586,29 +565,25 @@ struct graph {
     }
     // remove_vertex, false and nothing changed where it raises.
     [[nodiscard]] constexpr bool try_remove_vertex(const Key& key) requires removes_vertices {
-      if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_remove_vertex(key); });
-      } else {
-        const found at = find(key);
-        if (!at.present || (dense && at.slot + 1 != held())) {
-          return false;
-        }
-        const std::size_t count = held();
-        edges_.remove_slot(at.slot, count);
-        for (std::size_t slot = at.slot; slot + 1 < count; ++slot) {
-          vertices_[slot] = std::move(vertices_[slot + 1]);
-          states_[slot] = states_[slot + 1];
-          marks_[slot] = marks_[slot + 1];
-        }
-        if constexpr (indexed) {
-          index_.remove_slot(at.slot, count);
-        }
-        // The slot left free keeps what the last vertex's row and column
-        // held, for add_vertex to reset.
-        states_[count - 1] = out_edges_bit | in_edges_bit;
-        num_vertices_ = count - 1;
-        return true;
+      const found at = find(key);
+      if (!at.present || (dense && at.slot + 1 != held())) {
+        return false;
       }
+      const std::size_t count = held();
+      edges_.remove_slot(at.slot, count);
+      for (std::size_t slot = at.slot; slot + 1 < count; ++slot) {
+        vertices_[slot] = std::move(vertices_[slot + 1]);
+        states_[slot] = states_[slot + 1];
+        marks_[slot] = marks_[slot + 1];
+      }
+      if constexpr (indexed) {
+        index_.remove_slot(at.slot, count);
+      }
+      // The slot left free keeps what the last vertex's row and column
+      // held, for add_vertex to reset.
+      states_[count - 1] = out_edges_bit | in_edges_bit;
+      counts_->vertices = static_cast<std::uint32_t>(count - 1);
+      return true;
     }
 
     // Defines every arc of arcs as an edge, at once: the arcs in any order,
@@ -634,9 +609,7 @@ struct graph {
     constexpr void load_edges(std::span<const arc_type> arcs,
                               repeated_arc rule = repeated_arc::keep_last) requires
         std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
-      if constexpr (!viewed) {
-        on_view([&](view_type& v) { v.load_edges(arcs, rule); });
-      } else if constexpr (sparse) {
+      if constexpr (sparse) {
         if (!edges_.room_for(arcs.size())) {
           // An absent key first, as add_edge raises it first.
           for (const arc_type& arc : arcs) {
@@ -716,12 +689,8 @@ struct graph {
     // Delivers a copy of the vertex with key into vertex, which is written
     // only on success. Raises vertex_error when no vertex has key.
     constexpr void retrieve(const Key& key, Vertex& vertex) const {
-      if constexpr (!viewed) {
-        view_type(*this).retrieve(key, vertex);
-      } else {
-        if (!try_retrieve(key, vertex)) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-        }
+      if (!try_retrieve(key, vertex)) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
     }
 
@@ -729,22 +698,16 @@ struct graph {
     // else edge_error when no such edge is defined. Cost: two key lookups,
     // and with sparse storage a walk over the source's edges.
     [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
-      if constexpr (!viewed) {
-        return view_type(*this).weight_of(edge);
-      } else {
-        const found from = find(edge.from);
-        const found to = find(edge.to);
-        if (!from.present || !to.present) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key,
-                                           from.present ? edge.to : edge.from);
-        }
-        const Weight* const weight = edges_.find(from.slot, to.slot);
-        if (weight == nullptr) {
-          detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from,
-                                         edge.to);
-        }
-        return *weight;
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? edge.to : edge.from);
       }
+      const Weight* const weight = edges_.find(from.slot, to.slot);
+      if (weight == nullptr) {
+        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from, edge.to);
+      }
+      return *weight;
     }
 
     // Empties adj_keys, then enqueues the keys of the vertices that key has an
@@ -755,17 +718,13 @@ struct graph {
     // list, and with linear_lookup one KeyOf call per successor.
     template <queue_of<key_queue> KeyQueue>
     constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      if constexpr (!viewed) {
-        view_type(*this).get_adjacent_vertices(key, adj_keys);
-      } else {
-        const found from = find(key);
-        if (!from.present) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-        }
-        adj_keys.clear();
-        for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-          adj_keys.enqueue(key_at(edges_.target(e)));
-        }
+      const found from = find(key);
+      if (!from.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+      adj_keys.clear();
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        adj_keys.enqueue(key_at(edges_.target(e)));
       }
     }
 
@@ -787,26 +746,18 @@ struct graph {
 
     // Marks the vertex with key. Raises vertex_error when key is absent.
     constexpr void mark_vertex(const Key& key) {
-      if constexpr (!viewed) {
-        view_type(*this).mark_vertex(key);
-      } else {
-        if (!try_mark_vertex(key)) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-        }
+      if (!try_mark_vertex(key)) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
     }
 
     // The mark of the vertex with key. Raises vertex_error when key is absent.
     [[nodiscard]] constexpr bool marked(const Key& key) const {
-      if constexpr (!viewed) {
-        return view_type(*this).marked(key);
-      } else {
-        const found at = find(key);
-        if (!at.present) {
-          detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-        }
-        return is_marked(at.slot);
+      const found at = find(key);
+      if (!at.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
+      return is_marked(at.slot);
     }
 
     // For callers that ask instead of catching. Each costs what the operation
@@ -817,35 +768,27 @@ struct graph {
 
     // Whether both keys are present and the edge between them is defined.
     [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
-      if constexpr (!viewed) {
-        return view_type(*this).edge_defined(edge);
-      } else {
-        const found from = find(edge.from);
-        const found to = find(edge.to);
-        return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
-      }
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
     }
 
     // add_vertex, and nothing changed where it raises: the result is false
     // then, with status key_present or graph_full for vertex_error or overflow.
     [[nodiscard]] constexpr add_vertex_result try_add_vertex(const Vertex& vertex) {
-      if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_add_vertex(vertex); });
-      } else {
-        const computed_key key = key_of(vertex);
-        const found at = find(key);
-        if (at.present) {
-          return {add_vertex_status::key_present};
-        }
-        if (!next_in_order(key)) {
-          return {add_vertex_status::key_out_of_order};
-        }
-        if (held() == max_vertices_.value) {
-          return {add_vertex_status::graph_full};
-        }
-        store_vertex(vertex, key, at);
-        return {add_vertex_status::added};
+      const computed_key key = key_of(vertex);
+      const found at = find(key);
+      if (at.present) {
+        return {add_vertex_status::key_present};
       }
+      if (!next_in_order(key)) {
+        return {add_vertex_status::key_out_of_order};
+      }
+      if (held() == max_vertices_.value) {
+        return {add_vertex_status::graph_full};
+      }
+      store_vertex(vertex, key, at);
+      return {add_vertex_status::added};
     }
 
     // add_edge, and nothing set where it raises: the result is false then,
@@ -859,99 +802,74 @@ struct graph {
     [[nodiscard]] constexpr add_edge_result try_add_edge(const Key& from_key, const Key& to_key,
                                                          const Weight& weight,
                                                          repeated_arc rule = repeated_arc::keep_last) {
-      if constexpr (!viewed) {
-        return on_view([&](view_type& v) { return v.try_add_edge(from_key, to_key, weight, rule); });
-      } else {
-        const found from = find(from_key);
-        const found to = find(to_key);
-        if (!from.present || !to.present) {
-          return {add_edge_status::key_absent};
-        }
-        const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
-        if (fate == arc_fate::refuse) {
-          return {add_edge_status::edge_present};
-        }
-        return {fate == arc_fate::leave || define_edge(from.slot, to.slot, weight)
-                    ? add_edge_status::added
-                    : add_edge_status::no_room};
+      const found from = find(from_key);
+      const found to = find(to_key);
+      if (!from.present || !to.present) {
+        return {add_edge_status::key_absent};
       }
+      const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
+      if (fate == arc_fate::refuse) {
+        return {add_edge_status::edge_present};
+      }
+      return {fate == arc_fate::leave || define_edge(from.slot, to.slot, weight) ? add_edge_status::added
+                                                                                 : add_edge_status::no_room};
     }
 
     // retrieve, false and vertex untouched where it raises.
     [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
-      if constexpr (!viewed) {
-        return view_type(*this).try_retrieve(key, vertex);
-      } else {
-        const found at = find(key);
-        if (!at.present) {
-          return false;
-        }
-        vertex = vertices_[at.slot].load();
-        return true;
+      const found at = find(key);
+      if (!at.present) {
+        return false;
       }
+      vertex = vertices_[at.slot].load();
+      return true;
     }
 
     // weight_of, empty where it raises: an absent key or an undefined edge.
     [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
-      if constexpr (!viewed) {
-        return view_type(*this).try_weight_of(edge);
-      } else {
-        const found from = find(edge.from);
-        const found to = find(edge.to);
-        const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
-        if (weight == nullptr) {
-          return std::nullopt;
-        }
-        return *weight;
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
+      if (weight == nullptr) {
+        return std::nullopt;
       }
+      return *weight;
     }
 
     // get_adjacent_vertices, false where it raises: adj_keys untouched when
     // key is absent, holding the first keys that fit when it is too small.
     template <queue_of<key_queue> KeyQueue>
     [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      if constexpr (!viewed) {
-        return view_type(*this).try_get_adjacent_vertices(key, adj_keys);
-      } else {
-        const found from = find(key);
-        if (!from.present) {
+      const found from = find(key);
+      if (!from.present) {
+        return false;
+      }
+      adj_keys.clear();
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
           return false;
         }
-        adj_keys.clear();
-        for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-          if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
-            return false;
-          }
-        }
-        return true;
       }
+      return true;
     }
 
     // mark_vertex, false where it raises.
     [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) {
-      if constexpr (!viewed) {
-        return view_type(*this).try_mark_vertex(key);
-      } else {
-        const found at = find(key);
-        if (!at.present) {
-          return false;
-        }
-        set_mark(at.slot, true);
-        return true;
+      const found at = find(key);
+      if (!at.present) {
+        return false;
       }
+      set_mark(at.slot, true);
+      return true;
     }
 
     // marked, empty where it raises.
     [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
-      if constexpr (!viewed) {
-        return view_type(*this).try_marked(key);
-      } else {
-        const found at = find(key);
-        if (!at.present) {
-          return std::nullopt;
-        }
-        return is_marked(at.slot);
+      const found at = find(key);
+      if (!at.present) {
+        return std::nullopt;
       }
+      return is_marked(at.slot);
     }
 
     [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
@@ -981,26 +899,26 @@ struct graph {
     // vertex_entry: its key (no lookup: read from the index, or computed by
     // KeyOf from the vertex at hand) and the stored vertex. Constant time to
     // make; a step costs what key_at does.
-    [[nodiscard]] constexpr detail::vertex_walk<basic_graph_type> vertices() const noexcept {
-      return detail::vertex_walk<basic_graph_type>{*this};
+    [[nodiscard]] constexpr detail::vertex_walk<basic_view_type> vertices() const noexcept {
+      return detail::vertex_walk<basic_view_type>{*this};
     }
     // The edges out of the vertex with key, in slot order of their targets,
     // each as an out_edge_entry: the target's key and the edge's weight. Raises
     // vertex_error when key is absent. Costs one lookup to make, and as it
     // goes a matrix row, or the vertex's list.
-    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type> out_edges(const Key& key) const {
+    [[nodiscard]] constexpr detail::edge_walk<basic_view_type> out_edges(const Key& key) const {
       const found from = find(key);
       if (!from.present) {
         detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
-      return detail::edge_walk<basic_graph_type>{*this, from.slot};
+      return detail::edge_walk<basic_view_type>{*this, from.slot};
     }
     // Every edge, each as an edge_entry: the keys of its source and target
     // and its weight; by source in slot order, then as out_edges gives them.
     // Constant time to make; over its steps, every matrix row or every list,
     // with no lookup.
-    [[nodiscard]] constexpr detail::all_edges_walk<basic_graph_type> edges() const noexcept {
-      return detail::all_edges_walk<basic_graph_type>{*this};
+    [[nodiscard]] constexpr detail::all_edges_walk<basic_view_type> edges() const noexcept {
+      return detail::all_edges_walk<basic_view_type>{*this};
     }
 
     // --- The vertices by number ------------------------------------------
@@ -1040,9 +958,8 @@ struct graph {
     // each as a numbered_arc: the target's number and the edge's weight. A
     // forward range over a matrix row or the vertex's list, ended by any
     // change to the graph as the walks are.
-    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type, true>
-    arcs_from(std::size_t n) const noexcept {
-      return detail::edge_walk<basic_graph_type, true>{*this, n};
+    [[nodiscard]] constexpr detail::edge_walk<basic_view_type, true> arcs_from(std::size_t n) const noexcept {
+      return detail::edge_walk<basic_view_type, true>{*this, n};
     }
     // The same walk as a cursor the caller keeps, as a depth-first search
     // keeps one per open vertex: first_edge(n), then next_edge(n, cursor)
@@ -1072,82 +989,17 @@ struct graph {
     [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return is_marked(n); }
     constexpr void mark_at(std::size_t n) noexcept { set_mark(n, true); }
 
-    // Bytes that a graph of this many vertices (and edges) takes from its
-    // memory resource, alignment included: a buffer this big is enough. A
-    // count whose storage cannot be counted is refused as the constructor
-    // refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices) requires(Extent == dynamic_extent &&
-                                                                                  !sparse) {
-      return detail::total_bytes(vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices));
-    }
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices,
-                                               std::size_t max_edges) requires(Extent == dynamic_extent &&
-                                                                               sparse) {
-      return detail::total_bytes(vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices, max_edges));
-    }
-
   private:
     friend struct detail::graph_probe;
-
-    static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
-    static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
-
-    friend class graph_type;
-
-    // A slot's vertex is written when the slot is filled, before it is read.
-    using vertex_array = detail::written_array_for<detail::slot<Vertex>, Extent>;
-    // A vertex's mark, and whether its row and its column may hold edges:
-    // a slot filled again resets only what its previous vertex used.
-    using state_array = detail::array_for<std::uint8_t, Extent>;
-    // A vertex's mark: the epoch it was marked in, plus one (a new graph is
-    // all zeroes, and unmarked).
-    using mark_array = detail::array_for<std::uint32_t, Extent>;
-    static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
-    static constexpr std::uint8_t out_edges_bit = 2;
-    static constexpr std::uint8_t in_edges_bit = 4;
-    using edge_store = typename detail::storage_traits<Storage>::template edges<Weight, Extent>;
-
     template <std::size_t, typename>
     friend class basic_graph_type;
 
-    // Every operation runs on a view of the graph, whose code serves every
-    // capacity and both the inline form and the one from a resource; what
-    // it changed beyond the arrays (the counts) is then taken back. An
-    // operation that raises has changed nothing, so nothing is taken back;
-    // nor is anything after one that changes only arrays (the marks).
-    static constexpr bool viewed = Extent == detail::view_extent;
-    template <typename Operation>
-    constexpr auto on_view(Operation operation) {
-      view_type view(*this);
-      if constexpr (std::is_void_v<decltype(operation(view))>) {
-        operation(view);
-        take_counts(view);
-      } else {
-        const auto result = operation(view);
-        take_counts(view);
-        return result;
-      }
-    }
-    constexpr void take_counts(const view_type& view) noexcept {
-      num_vertices_ = view.num_vertices_;
-      edges_.take_counts(view.edges_);
-      index_.take_counts(view.index_);
-    }
-
-    // The linear lookup keeps nothing; this stands in for its index.
-    struct no_index {
-      constexpr no_index() noexcept = default;
-      template <typename Other>
-      constexpr explicit no_index(const Other& /*other*/) noexcept {}
-      template <typename Other>
-      constexpr void take_counts(const Other& /*view*/) noexcept {}
-      template <typename Resource>
-      constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
-      constexpr no_index(detail::take_storage_t /*tag*/, no_index& /*other*/) noexcept {}
-      static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
-    };
-    using index_type = std::conditional_t<
-        indexed, detail::key_index<Key, typename detail::lookup_traits<Lookup, Key>::hash, Extent>, no_index>;
+    static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
+    static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
+    static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
+    static constexpr std::uint8_t out_edges_bit = 2;
+    static constexpr std::uint8_t in_edges_bit = 4;
+    using edge_store = typename layout::edge_store;
 
     // Where a key is: present in slot, or not; with an index, also where in
     // the table a new key goes.
@@ -1233,14 +1085,14 @@ struct graph {
     // gave at for, unmarked and with no edge.
     constexpr void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
       const std::size_t slot = held();
-      // The slot lies outside the graph until num_vertices_ grows, and the
+      // The slot lies outside the graph until the count grows, and the
       // index names it only after the key's copy is made, so a throwing copy
       // leaves the graph as it was.
       vertices_[slot].store(vertex);
       if constexpr (indexed) {
         index_.insert({at.present, at.slot, at.position}, slot, key);
       }
-      num_vertices_ = slot + 1;
+      counts_->vertices = static_cast<std::uint32_t>(slot + 1);
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex; the flags say where that vertex had edges.
       const std::uint8_t previous = states_[slot];
@@ -1249,29 +1101,10 @@ struct graph {
       marks_[slot] = 0;
     }
 
-    // The epoch of the marks: the graph's own, or in a view the one of the
-    // graph it views, so that a view's clear starts the graph's new epoch.
-    [[nodiscard]] constexpr std::uint32_t& mark_epoch() noexcept {
-      if constexpr (viewed) {
-        return *mark_epoch_;
-      } else {
-        return mark_epoch_;
-      }
-    }
-    [[nodiscard]] constexpr std::uint32_t mark_epoch() const noexcept {
-      if constexpr (viewed) {
-        return *mark_epoch_;
-      } else {
-        return mark_epoch_;
-      }
-    }
-    [[nodiscard]] constexpr std::uint32_t* epoch_address() const noexcept {
-      if constexpr (viewed) {
-        return mark_epoch_;
-      } else {
-        return const_cast<std::uint32_t*>(&mark_epoch_);
-      }
-    }
+    // The epoch of the marks, the graph's own: a view's clear starts the
+    // graph's new epoch.
+    [[nodiscard]] constexpr std::uint32_t& mark_epoch() noexcept { return counts_->mark_epoch; }
+    [[nodiscard]] constexpr std::uint32_t mark_epoch() const noexcept { return counts_->mark_epoch; }
 
     // The mark of the vertex in slot, in this epoch.
     [[nodiscard]] constexpr bool is_marked(std::size_t slot) const noexcept {
@@ -1315,11 +1148,6 @@ struct graph {
       return true;
     }
 
-    static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
-      return detail::total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
-                                 mark_array::bytes_for(max_vertices), index_type::bytes_for(max_vertices));
-    }
-
     // A key as the graph hands it on: a reference where one is to be had (the
     // index keeps each key; a KeyOf may return a reference to a Key inside
     // its vertex), so that keys whose copy allocates are never copied to be
@@ -1336,13 +1164,14 @@ struct graph {
     // compile time, the compiler otherwise sees loops that could run past the
     // arrays, and warns of it.
     [[nodiscard]] constexpr std::size_t held() const noexcept {
-      if (num_vertices_ > max_vertices_.value) {
+      const std::size_t count = counts_->vertices;
+      if (count > max_vertices_.value) {
         __builtin_unreachable();
       }
-      return num_vertices_;
+      return count;
     }
 
-    // The lowest slot whose vertex has key, or num_vertices_ when none has.
+    // The lowest slot whose vertex has key, or held() when none has.
     // Calls KeyOf once for each slot it examines, in slot order. Every
     // operation with a key starts here, so the scan goes four slots a round,
     // with one loop test for the four.
@@ -1378,17 +1207,276 @@ struct graph {
       return slot;
     }
 
-    // Slots are counted from 0 here: slots 0 .. num_vertices_ - 1 hold the
+    // Slots are counted from 0 here: slots 0 .. held() - 1 hold the
     // vertices in the order they were added.
-    [[no_unique_address]] detail::capacity<Extent> max_vertices_;
-    std::size_t num_vertices_ = 0;
-    std::conditional_t<viewed, std::uint32_t*, std::uint32_t> mark_epoch_{};
-    vertex_array vertices_;
-    state_array states_;
-    mark_array marks_;
+    detail::capacity<detail::view_extent> max_vertices_;
+    detail::vertex_counts* counts_;
+    typename layout::vertex_array vertices_;
+    typename layout::state_array states_;
+    typename layout::mark_array marks_;
     edge_store edges_;
-    [[no_unique_address]] index_type index_;
+    [[no_unique_address]] typename layout::index_type index_;
   };
+
+  // The graph itself, for either extent and either storage: room for Extent
+  // vertices inside the object, or (dynamic_extent) a capacity given at
+  // creation and storage from a memory resource. Room for the capacity's
+  // vertices (and, with indexed_lookup, their keys and a table of twice as
+  // many entries) and, with matrix_storage, its square of edge cells (a row
+  // one cache line longer where its bytes are a multiple of eight lines);
+  // with sparse_storage, room for max_edges edges. Never resized. Storage
+  // inside copies and moves as a value; storage from a resource only moves.
+  // Usable in constant expressions where its types and
+  // KeyOf (and Hash) are, and, with storage inside, a constinit graph needs
+  // no constructor at start-up.
+  //
+  // It owns its arrays and its counts, and nothing more: each operation is
+  // its view's (basic_view_type, above, says what each does and costs),
+  // run on the view made for the call.
+  template <std::size_t Extent, typename Storage = matrix_storage>
+  class basic_graph_type {
+    // Checked here rather than by constraining Storage: clang 14 crashes
+    // checking that constraint for the aliases below, inside this class.
+    static_assert(graph_storage<Storage>, "a graph's storage is matrix_storage or sparse_storage<MaxEdges>");
+    static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
+    using layout = detail::graph_layout<Vertex, Key, Weight, Lookup, Extent, Storage>;
+
+  public:
+    // The instance this class belongs to, for functions over any graph.
+    using unit_type = graph;
+    using storage_type = Storage;
+    // The capacity when fixed at compile time, else dynamic_extent.
+    static constexpr std::size_t extent = Extent;
+
+    // The graph seen through pointers and its capacity, the one type for
+    // every form of the instance with this kind of storage. A const graph
+    // gives a const view; through a view that is not const the graph
+    // changes.
+    using view_type = basic_view_type<typename detail::storage_traits<Storage>::view>;
+    [[nodiscard]] constexpr view_type view() noexcept { return view_type(*this); }
+    [[nodiscard]] constexpr const view_type view() const noexcept { return view_type(*this); }
+
+    static constexpr bool removes_vertices = view_type::removes_vertices;
+
+    constexpr basic_graph_type() noexcept requires(detail::fixed_extent(Extent)) = default;
+
+    // Storage taken here from resource. A max_vertices below 1 is a
+    // constraint_error at the caller's place.
+    template <typename Resource>
+    requires(Extent == dynamic_extent && !sparse) basic_graph_type(positive max_vertices, Resource* resource)
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
+          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
+          marks_(max_vertices_.value, resource), edges_(max_vertices_.value, resource),
+          index_(max_vertices_.value, resource) {}
+
+    // Room for max_vertices vertices and max_edges edges, taken here from
+    // resource (by default, the default memory resource). A count below 1 is
+    // a constraint_error at the caller's place.
+    template <typename Resource>
+    requires(Extent == dynamic_extent && sparse)
+        basic_graph_type(positive max_vertices, positive max_edges, Resource* resource)
+        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
+          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
+          marks_(max_vertices_.value, resource),
+          edges_(max_vertices_.value, static_cast<std::size_t>(max_edges.value()), resource),
+          index_(max_vertices_.value, resource) {}
+    basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
+        : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
+
+    // The forms with storage inside the object copy and move as values (a
+    // constexpr function may return one). The forms over a memory resource
+    // do not copy, since a copy would allocate, but move: the new graph
+    // takes the storage, allocating nothing, and the one moved from is left
+    // empty with no room (max_vertices 0: every add_vertex an overflow),
+    // to be given a graph again or dropped. (A constrained template, since
+    // a move constructor declared for one form would take the copy of the
+    // forms inside the object away.)
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_graph_type(basic_graph_type&& other)
+    noexcept
+        : max_vertices_{std::exchange(other.max_vertices_.value, 0)},
+          counts_{std::exchange(other.counts_.vertices, 0), other.counts_.mark_epoch},
+          vertices_(detail::take_storage, other.vertices_), states_(detail::take_storage, other.states_),
+          marks_(detail::take_storage, other.marks_), edges_(detail::take_storage, other.edges_),
+          index_(detail::take_storage, other.index_) {}
+    // Gives back this graph's storage to its resource and takes other's.
+    template <std::size_t Moved = Extent>
+    requires(Moved == dynamic_extent) basic_graph_type& operator=(basic_graph_type&& other) noexcept {
+      if (this != &other) {
+        std::destroy_at(this);
+        std::construct_at(this, std::move(other));
+      }
+      return *this;
+    }
+
+    // Bytes that a graph of this many vertices (and edges) takes from its
+    // memory resource, alignment included: a buffer this big is enough. A
+    // count whose storage cannot be counted is refused as the constructor
+    // refuses it.
+    static constexpr std::size_t storage_bytes(std::size_t max_vertices) requires(Extent == dynamic_extent &&
+                                                                                  !sparse) {
+      return detail::total_bytes(layout::vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices));
+    }
+    static constexpr std::size_t storage_bytes(std::size_t max_vertices,
+                                               std::size_t max_edges) requires(Extent == dynamic_extent &&
+                                                                               sparse) {
+      return detail::total_bytes(layout::vertex_bytes(max_vertices),
+                                 edge_store::bytes_for(max_vertices, max_edges));
+    }
+
+    // Changes.
+    constexpr void clear() noexcept { view().clear(); }
+    constexpr void add_vertex(const Vertex& vertex) { view().add_vertex(vertex); }
+    constexpr void add_edge(const edge_type& edge, const Weight& weight,
+                            repeated_arc rule = repeated_arc::keep_last) {
+      view().add_edge(edge.from, edge.to, weight, rule);
+    }
+    constexpr void add_edge(const Key& from_key, const Key& to_key, const Weight& weight,
+                            repeated_arc rule = repeated_arc::keep_last) {
+      view().add_edge(from_key, to_key, weight, rule);
+    }
+    constexpr void add_two_way(const edge_type& link, const Weight& weight,
+                               repeated_arc rule = repeated_arc::keep_last) {
+      view().add_two_way(link, weight, rule);
+    }
+    constexpr void remove_edge(const edge_type& edge) { view().remove_edge(edge); }
+    constexpr void remove_vertex(const Key& key) requires removes_vertices { view().remove_vertex(key); }
+    constexpr void load_edges(std::span<const arc_type> arcs,
+                              repeated_arc rule = repeated_arc::keep_last) requires
+        std::is_nothrow_move_constructible_v<Weight> && std::is_nothrow_move_assignable_v<Weight> {
+      view().load_edges(arcs, rule);
+    }
+    constexpr void clear_all_marks() noexcept { view().clear_all_marks(); }
+    constexpr void mark_vertex(const Key& key) { view().mark_vertex(key); }
+
+    // Questions.
+    constexpr void retrieve(const Key& key, Vertex& vertex) const { view().retrieve(key, vertex); }
+    [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const { return view().weight_of(edge); }
+    template <queue_of<key_queue> KeyQueue>
+    constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
+      view().get_adjacent_vertices(key, adj_keys);
+    }
+    [[nodiscard]] constexpr bool marked(const Key& key) const { return view().marked(key); }
+    [[nodiscard]] constexpr bool contains(const Key& key) const { return view().contains(key); }
+    [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
+      return view().edge_defined(edge);
+    }
+
+    // For callers that ask instead of catching.
+    [[nodiscard]] constexpr add_vertex_result try_add_vertex(const Vertex& vertex) {
+      return view().try_add_vertex(vertex);
+    }
+    [[nodiscard]] constexpr add_edge_result try_add_edge(const edge_type& edge, const Weight& weight,
+                                                         repeated_arc rule = repeated_arc::keep_last) {
+      return view().try_add_edge(edge.from, edge.to, weight, rule);
+    }
+    [[nodiscard]] constexpr add_edge_result try_add_edge(const Key& from_key, const Key& to_key,
+                                                         const Weight& weight,
+                                                         repeated_arc rule = repeated_arc::keep_last) {
+      return view().try_add_edge(from_key, to_key, weight, rule);
+    }
+    [[nodiscard]] constexpr add_edge_result try_add_two_way(const edge_type& link, const Weight& weight,
+                                                            repeated_arc rule = repeated_arc::keep_last) {
+      return view().try_add_two_way(link, weight, rule);
+    }
+    [[nodiscard]] constexpr bool try_remove_edge(const edge_type& edge) {
+      return view().try_remove_edge(edge);
+    }
+    [[nodiscard]] constexpr bool try_remove_vertex(const Key& key) requires removes_vertices {
+      return view().try_remove_vertex(key);
+    }
+    [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
+      return view().try_retrieve(key, vertex);
+    }
+    [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
+      return view().try_weight_of(edge);
+    }
+    template <queue_of<key_queue> KeyQueue>
+    [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
+      return view().try_get_adjacent_vertices(key, adj_keys);
+    }
+    [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) { return view().try_mark_vertex(key); }
+    [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
+      return view().try_marked(key);
+    }
+
+    // Counts.
+    [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
+      return static_cast<std::int32_t>(max_vertices_.value);
+    }
+    [[nodiscard]] constexpr std::int32_t max_edges() const noexcept requires sparse {
+      return view().max_edges();
+    }
+    [[nodiscard]] constexpr std::int32_t size() const noexcept { return view().size(); }
+    [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return view().size(); }
+    [[nodiscard]] constexpr bool empty() const noexcept { return counts_.vertices == 0; }
+    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept { return view().num_edges(); }
+
+    // Walks: each holds this graph's address.
+    [[nodiscard]] constexpr detail::vertex_walk<basic_graph_type> vertices() const noexcept {
+      return detail::vertex_walk<basic_graph_type>{*this};
+    }
+    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type> out_edges(const Key& key) const {
+      return detail::edge_walk<basic_graph_type>{*this, view().out_edges(key).source()};
+    }
+    [[nodiscard]] constexpr detail::all_edges_walk<basic_graph_type> edges() const noexcept {
+      return detail::all_edges_walk<basic_graph_type>{*this};
+    }
+
+    // The vertices by number.
+    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return view().vertex_count(); }
+    [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
+      return view().number_of(key);
+    }
+    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return view().key_at(n); }
+    [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
+      return view().vertex_at(n);
+    }
+    [[nodiscard]] constexpr detail::edge_walk<basic_graph_type, true>
+    arcs_from(std::size_t n) const noexcept {
+      return detail::edge_walk<basic_graph_type, true>{*this, n};
+    }
+    [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
+      return view().first_edge(n);
+    }
+    [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
+      return view().next_edge(n, cursor);
+    }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return view().edges_end(); }
+    [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
+      return view().edge_target(cursor);
+    }
+    [[nodiscard]] constexpr const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
+      return view().edge_weight(n, cursor);
+    }
+    [[nodiscard]] constexpr const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
+      return view().find_edge(from, to);
+    }
+    [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return view().marked_at(n); }
+    constexpr void mark_at(std::size_t n) noexcept { view().mark_at(n); }
+
+  private:
+    template <typename>
+    friend class basic_view_type;
+
+    using vertex_array = typename layout::vertex_array;
+    using edge_store = typename layout::edge_store;
+
+    // Slots are counted from 0 here: slots 0 .. counts_.vertices - 1 hold
+    // the vertices in the order they were added.
+    [[no_unique_address]] detail::capacity<Extent> max_vertices_;
+    detail::vertex_counts counts_;
+    vertex_array vertices_;
+    typename layout::state_array states_;
+    typename layout::mark_array marks_;
+    edge_store edges_;
+    [[no_unique_address]] typename layout::index_type index_;
+  };
+
+  // The views: every matrix graph of the instance converts to view_type,
+  // every graph with edge lists to sparse_view_type.
+  using view_type = basic_view_type<matrix_storage>;
+  using sparse_view_type = basic_view_type<sparse_storage<>>;
 
   // Room for Capacity vertices inside the object.
   template <std::size_t Capacity>
@@ -1544,6 +1632,8 @@ public:
   using view_type = typename basic_graph_type<dynamic_extent>::view_type;
   [[nodiscard]] view_type view() noexcept { return store_.view(); }
   [[nodiscard]] const view_type view() const noexcept { return store_.view(); }
+  // As every form, the graph is its view.
+  operator view_type() noexcept { return store_.view(); } // NOLINT(google-explicit-constructor)
   [[nodiscard]] std::size_t vertex_count() const noexcept { return store_.vertex_count(); }
   [[nodiscard]] std::optional<std::size_t> number_of(const Key& key) const { return store_.number_of(key); }
   [[nodiscard]] decltype(auto) key_at(std::size_t n) const { return store_.key_at(n); }

@@ -79,10 +79,6 @@ public:
     return cell_array::bytes_for(matrix_cells(max_vertices, sizeof(cell_type)));
   }
 
-  // What an operation on a view changed of the matrix: nothing beyond its cells.
-  template <typename View>
-  constexpr void take_counts(const View& /*view*/) noexcept {}
-
   // The weight of the edge from -> to, or null.
   [[nodiscard]] constexpr const Weight* find(std::size_t from, std::size_t to) const noexcept {
     const cell_type& at = cell(from, to);

@@ -33,6 +33,16 @@ struct edge_link {
   std::uint32_t next;
 };
 
+// The counts of a pool of edges, which its operations change.
+struct edge_tally {
+  std::size_t used = 0;  // edges in the lists
+  std::uint32_t top = 0; // past the highest place ever taken since the last clear
+  // The first removed edge's place + 1 (0: none), each one's link leading
+  // to the next that way: zero in a new pool, so a constinit graph stays
+  // all zeroes.
+  std::uint32_t free = 0;
+};
+
 template <typename Weight, std::size_t VertexExtent, std::size_t EdgeExtent>
 class edge_lists {
   static_assert(fixed_extent(VertexExtent) == fixed_extent(EdgeExtent),
@@ -49,8 +59,8 @@ public:
   template <std::size_t OtherVertices, std::size_t OtherEdges>
   requires(EdgeExtent == view_extent) constexpr explicit edge_lists(
       const edge_lists<Weight, OtherVertices, OtherEdges>& other) noexcept
-      : max_edges_{other.max_edges_.value}, used_(other.used_), top_(other.top_), free_(other.free_),
-        first_(other.first_), last_(other.last_), links_(other.links_), weights_(other.weights_) {}
+      : max_edges_{other.max_edges_.value}, tally_(counts_address(other.tally_)), first_(other.first_),
+        last_(other.last_), links_(other.links_), weights_(other.weights_) {}
 
   template <typename Resource>
   requires(EdgeExtent == dynamic_extent)
@@ -60,8 +70,7 @@ public:
 
   // Takes other's lists and pool, leaving it with no edge and no room.
   edge_lists(take_storage_t /*tag*/, edge_lists& other) noexcept requires(EdgeExtent == dynamic_extent)
-      : max_edges_{std::exchange(other.max_edges_.value, 0)}, used_(std::exchange(other.used_, 0)),
-        top_(std::exchange(other.top_, 0)), free_(std::exchange(other.free_, 0)),
+      : max_edges_{std::exchange(other.max_edges_.value, 0)}, tally_(std::exchange(other.tally_, {})),
         first_(take_storage, other.first_), last_(take_storage, other.last_),
         links_(take_storage, other.links_), weights_(take_storage, other.weights_) {}
 
@@ -71,18 +80,10 @@ public:
                        link_array::bytes_for(max_edges), weight_array::bytes_for(max_edges));
   }
 
-  // The count of edges an operation on a view of these lists left.
-  template <typename View>
-  constexpr void take_counts(const View& view) noexcept {
-    used_ = view.used_;
-    top_ = view.top_;
-    free_ = view.free_;
-  }
-
   [[nodiscard]] constexpr std::size_t max_edges() const noexcept { return max_edges_.value; }
   // The edges defined: constant time, the pool's count (count, the slots in
   // use, is the matrix's measure).
-  [[nodiscard]] constexpr std::size_t size(std::size_t /*count*/) const noexcept { return used_; }
+  [[nodiscard]] constexpr std::size_t size(std::size_t /*count*/) const noexcept { return counts().used; }
 
   // The weight of the edge from -> to, or null.
   [[nodiscard]] constexpr const Weight* find(std::size_t from, std::size_t to) const noexcept {
@@ -102,17 +103,18 @@ public:
       replace(weights_[where.at], weight);
       return true;
     }
-    if (used_ == max_edges_.value) {
+    tally& pool = counts();
+    if (pool.used == max_edges_.value) {
       return false;
     }
     // The weight goes into room outside every list first (a removed edge's,
     // else the pool's next), so that a throwing copy changes nothing.
-    const std::uint32_t fresh = free_ != 0 ? free_ - 1 : top_;
+    const std::uint32_t fresh = pool.free != 0 ? pool.free - 1 : pool.top;
     weights_[fresh].store(weight);
-    if (free_ != 0) {
-      free_ = links_[fresh].next;
+    if (pool.free != 0) {
+      pool.free = links_[fresh].next;
     } else {
-      ++top_;
+      ++pool.top;
     }
     links_[fresh] = link{static_cast<std::uint32_t>(to), where.at};
     const bool was_empty = first_[from] == none;
@@ -126,7 +128,7 @@ public:
     } else {
       last_[from] &= ~in_one_run;
     }
-    ++used_;
+    ++pool.used;
     return true;
   }
 
@@ -141,7 +143,7 @@ public:
 
   // Room for a load of count arcs: past the highest place in use, where a
   // load stages them (the room of removed edges is add_edge's).
-  [[nodiscard]] constexpr std::size_t load_room() const noexcept { return max_edges_.value - top_; }
+  [[nodiscard]] constexpr std::size_t load_room() const noexcept { return max_edges_.value - counts().top; }
   [[nodiscard]] constexpr bool room_for(std::size_t count) const noexcept { return count <= load_room(); }
 
   // Removes the edge from -> to: false, and nothing changed, when there is
@@ -212,8 +214,8 @@ public:
   template <typename Resolve>
   constexpr std::uint32_t load(std::size_t count, std::size_t count_of_slots, Resolve resolve,
                                repeated_arc rule = repeated_arc::refuse) {
-    const std::uint32_t base = top_;
-    auto end = static_cast<std::uint32_t>(top_ + count);
+    const std::uint32_t base = counts().top;
+    auto end = static_cast<std::uint32_t>(counts().top + count);
     // Whether every arc follows the one before it by source and target: the
     // one before is kept at hand, not read back from the pool.
     bool ordered = true;
@@ -284,18 +286,14 @@ public:
       }
       run = after + 1;
     }
-    used_ += end - base;
-    top_ = end;
+    counts().used += end - base;
+    counts().top = end;
     return none;
   }
 
   // Forgets every edge: the pool is empty, and each slot's list is emptied
   // when the slot is filled again.
-  constexpr void clear() noexcept {
-    used_ = 0;
-    top_ = 0;
-    free_ = 0;
-  }
+  constexpr void clear() noexcept { counts() = tally{}; }
 
   // Slot has been filled again (or for the first time): its list starts
   // empty. Edges into it from other slots cannot survive a clear, which
@@ -362,9 +360,10 @@ private:
   }
   // The room of an edge taken out of its list, onto the free list.
   constexpr void release(std::uint32_t at) noexcept {
-    links_[at].next = free_;
-    free_ = at + 1;
-    --used_;
+    tally& pool = counts();
+    links_[at].next = pool.free;
+    pool.free = at + 1;
+    --pool.used;
   }
 
   [[nodiscard]] constexpr place seek(std::size_t from, std::size_t to) const noexcept {
@@ -629,17 +628,16 @@ private:
   template <typename, std::size_t, std::size_t>
   friend class edge_lists;
 
+  using tally = edge_tally;
+  [[nodiscard]] constexpr tally& counts() noexcept { return counted(tally_); }
+  [[nodiscard]] constexpr const tally& counts() const noexcept { return counted(tally_); }
+
   using first_array = written_array_for<std::uint32_t, VertexExtent>;
   using link_array = written_array_for<link, EdgeExtent>;
   using weight_array = written_array_for<slot<Weight>, EdgeExtent>;
 
   [[no_unique_address]] capacity<EdgeExtent> max_edges_;
-  std::size_t used_ = 0;  // edges in the lists
-  std::uint32_t top_ = 0; // past the highest place ever taken since the last clear
-  // The first removed edge's place + 1 (0: none), each one's link leading
-  // to the next that way: zero in a new pool, so a constinit graph stays
-  // all zeroes.
-  std::uint32_t free_ = 0;
+  counts_for<tally, EdgeExtent> tally_{};
   first_array first_;
   first_array last_; // each list's last edge, where the list has edges
   link_array links_;

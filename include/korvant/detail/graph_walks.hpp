@@ -158,6 +158,8 @@ public:
     return {store_, from_, store_->first_edge(from_)};
   }
   [[nodiscard]] constexpr iterator end() const noexcept { return {store_, from_, store_->edges_end()}; }
+  // The number of the vertex whose edges these are.
+  [[nodiscard]] constexpr std::size_t source() const noexcept { return from_; }
 
 private:
   const Store* store_ = nullptr;

@@ -55,7 +55,7 @@ public:
   requires(Extent ==
            view_extent) constexpr explicit key_index(const key_index<Key, Hash, Other>& other) noexcept
       : keys_(other.keys_), bits_{other.taken() ? 1 : other.bits_.value}, table_(table_of(other)),
-        epoch_(other.epoch_) {}
+        epoch_(counts_address(other.epoch_)) {}
 
   template <typename Resource>
   requires(Extent == dynamic_extent) key_index(std::size_t capacity, Resource* resource)
@@ -68,12 +68,6 @@ public:
       : keys_(take_storage, other.keys_), bits_{std::exchange(other.bits_.value, 0)},
         table_(take_storage, other.table_), epoch_(other.epoch_) {}
 
-  // The epoch an operation on a view of the index left.
-  template <typename View>
-  constexpr void take_counts(const View& view) noexcept {
-    epoch_ = view.epoch_;
-  }
-
   static constexpr std::size_t bytes_for(std::size_t capacity) requires(Extent == dynamic_extent) {
     return total_bytes(key_array::bytes_for(capacity),
                        entry_array::bytes_for(std::size_t{1} << index_table_bits(capacity)));
@@ -83,11 +77,12 @@ public:
   // epoch's stamp, so a new epoch empties the table without touching it;
   // once in 2³² clears the stamps run out and the table is swept.
   constexpr void clear() noexcept {
-    if (++epoch_ == last_epoch) {
+    std::uint32_t& epoch = counted(epoch_);
+    if (++epoch == last_epoch) {
       for (std::size_t i = 0; i < table_size(); ++i) {
         table_[i] = entry{};
       }
-      epoch_ = 0;
+      epoch = 0;
     }
   }
 
@@ -151,7 +146,7 @@ public:
 private:
   using entry = index_entry;
   static constexpr std::uint32_t last_epoch = 0xFFFFFFFFU;
-  [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return epoch_ + 1; }
+  [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return counted(epoch_) + 1; }
   // Whether another index has taken the table (only one over a resource
   // can be moved from), and the entries in it: none then.
   [[nodiscard]] constexpr bool taken() const noexcept {
@@ -209,7 +204,8 @@ private:
   [[no_unique_address]] capacity<bits_extent> bits_;
   entry_array table_;
   [[no_unique_address]] spare_array spare_{};
-  std::uint32_t epoch_ = 0;
+  // Counted in the index itself, or in a view the index's own.
+  counts_for<std::uint32_t, Extent> epoch_{};
   [[no_unique_address]] Hash hash_{};
 };
 

@@ -133,6 +133,30 @@ struct capacity<view_extent> {
   std::size_t value;
 };
 
+// The counts an operation changes (how many vertices, edges or epochs):
+// the container's own, or in a view the address of the container's, so
+// that an operation on a view changes the container it views at once and
+// nothing is copied back. counted() reads either as a reference.
+template <typename Counts, std::size_t Extent>
+using counts_for = std::conditional_t<Extent == view_extent, Counts*, Counts>;
+template <typename Counts>
+[[nodiscard]] constexpr auto& counted(Counts& counts) noexcept {
+  if constexpr (std::is_pointer_v<std::remove_const_t<Counts>>) {
+    return *counts;
+  } else {
+    return counts;
+  }
+}
+// The address a view keeps of a container's counts (a view's own address).
+template <typename Counts>
+[[nodiscard]] constexpr auto counts_address(const Counts& counts) noexcept {
+  if constexpr (std::is_pointer_v<Counts>) {
+    return counts;
+  } else {
+    return const_cast<Counts*>(&counts);
+  }
+}
+
 // Chooses the constructor that takes another container's storage over a
 // memory resource: a move, which allocates nothing and leaves the other
 // container empty, with no room (a capacity of 0).
