@@ -412,6 +412,11 @@ TEST(Lookup, NumberedKeysKeepNothingBesideTheVertices) {
             plain::sparse_graph_type::storage_bytes(1000, 4000));
   constexpr bool same_size = sizeof(by_number::inline_graph_type<50>) == sizeof(plain::inline_graph_type<50>);
   EXPECT_TRUE(same_size);
+  // Each instance says what finding a key costs it.
+  static_assert(by_number::key_cost == korvant::lookup_cost::subtraction);
+  static_assert(plain::key_cost == korvant::lookup_cost::scan);
+  static_assert(korvant::graph<int, int, int, numbered<int, 0>::key_of, korvant::instance::anonymous("GRAPH"),
+                               korvant::indexed_lookup<>>::key_cost == korvant::lookup_cost::hash);
 }
 
 // One-byte vertices that are their own keys are looked for among the

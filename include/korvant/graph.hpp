@@ -22,6 +22,7 @@
 #include <korvant/detail/edge_lists.hpp>
 #include <korvant/detail/graph_walks.hpp>
 #include <korvant/detail/key_index.hpp>
+#include <korvant/detail/lookups.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
 #include <korvant/detail/value_text.hpp>
@@ -84,6 +85,8 @@ struct lookup_traits {
 template <typename Key>
 struct lookup_traits<linear_lookup, Key> {
   using hash = void;
+  template <typename Vertex, auto KeyOf, std::size_t /*Extent*/>
+  using index = linear_index<Vertex, Key, KeyOf>;
   static constexpr bool valid = true;
   static constexpr bool indexed = false;
   static constexpr bool dense = false;
@@ -91,6 +94,8 @@ struct lookup_traits<linear_lookup, Key> {
 template <long long First, typename Key>
 struct lookup_traits<dense_lookup<First>, Key> {
   using hash = void;
+  template <typename Vertex, auto KeyOf, std::size_t /*Extent*/>
+  using index = numbered_index<Key, First>;
   // An integer type that is not a character type or bool.
   static constexpr bool valid = std::is_integral_v<Key> && !std::is_same_v<Key, bool> &&
                                 !std::is_same_v<Key, char> && !std::is_same_v<Key, wchar_t> &&
@@ -98,13 +103,14 @@ struct lookup_traits<dense_lookup<First>, Key> {
                                 !std::is_same_v<Key, char32_t>;
   static constexpr bool indexed = false;
   static constexpr bool dense = true;
-  static constexpr long long first = First;
   static_assert(valid, "dense_lookup numbers vertices by their keys: the key type must be an integer type "
                        "(not bool or a character type)");
 };
 template <typename Hash, typename Key>
 struct lookup_traits<indexed_lookup<Hash>, Key> {
   using hash = std::conditional_t<std::is_void_v<Hash>, std::hash<Key>, Hash>;
+  template <typename Vertex, auto KeyOf, std::size_t Extent>
+  using index = key_index<Key, hash, Extent>;
   static constexpr bool valid = key_hash<hash, Key>;
   static constexpr bool indexed = true;
   static constexpr bool dense = false;
@@ -113,27 +119,6 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
                        "name a hash as indexed_lookup<Hash>, default-constructible and callable on a const "
                        "Key& to give a std::size_t");
 };
-
-// Whether KeyOf gives back, at compile time, every value its one-byte
-// vertex can hold: vertices that are their own keys (an enumeration of
-// nodes, say). A linear lookup then looks for the key's byte among the
-// vertices' bytes at once, as memchr does, rather than one slot at a time.
-template <typename Vertex, auto KeyOf, std::size_t... Values>
-constexpr bool gives_back_every_byte(std::index_sequence<Values...> /*values*/) {
-  return requires {
-    typename std::enable_if_t<((KeyOf(static_cast<Vertex>(Values)) == static_cast<Vertex>(Values)) && ...)>;
-  };
-}
-template <typename Vertex, typename Key, auto KeyOf>
-constexpr bool byte_keys_of_themselves() {
-  constexpr bool one_byte_number = std::is_same_v<Vertex, Key> && sizeof(Vertex) == 1 &&
-                                   (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>);
-  if constexpr (one_byte_number && slot_kind_of<Vertex> == slot_kind::plain && sizeof(slot<Vertex>) == 1) {
-    return gives_back_every_byte<Vertex, KeyOf>(std::make_index_sequence<256>{});
-  } else {
-    return false;
-  }
-}
 
 } // namespace detail
 
@@ -196,19 +181,9 @@ struct vertex_counts {
   std::uint32_t mark_epoch = 0;
 };
 
-// The linear lookup keeps nothing; this stands in for its index.
-struct no_index {
-  constexpr no_index() noexcept = default;
-  template <typename Other>
-  constexpr explicit no_index(const Other& /*other*/) noexcept {}
-  template <typename Resource>
-  constexpr no_index(std::size_t /*capacity*/, Resource* /*resource*/) noexcept {}
-  constexpr no_index(take_storage_t /*tag*/, no_index& /*other*/) noexcept {}
-  static constexpr std::size_t bytes_for(std::size_t /*capacity*/) noexcept { return 0; }
-};
 
 // The arrays of a graph of one extent (view_extent: its view's) and storage.
-template <typename Vertex, typename Key, typename Weight, typename Lookup, std::size_t Extent,
+template <typename Vertex, typename Key, auto KeyOf, typename Weight, typename Lookup, std::size_t Extent,
           typename Storage>
 struct graph_layout {
   // A slot's vertex is written when the slot is filled, before it is read.
@@ -220,9 +195,9 @@ struct graph_layout {
   // all zeroes, and unmarked).
   using mark_array = array_for<std::uint32_t, Extent>;
   using edge_store = typename storage_traits<Storage>::template edges<Weight, Extent>;
-  using index_type =
-      std::conditional_t<lookup_traits<Lookup, Key>::indexed,
-                         key_index<Key, typename lookup_traits<Lookup, Key>::hash, Extent>, no_index>;
+  // How a key's slot is found (lookups.hpp, key_index.hpp).
+  using index_type = typename lookup_traits<Lookup, Key>::template index<Vertex, KeyOf, Extent>;
+  static_assert(key_lookup<index_type, Key, vertex_array>);
 
   static constexpr std::size_t vertex_bytes(std::size_t max_vertices) {
     return total_bytes(vertex_array::bytes_for(max_vertices), state_array::bytes_for(max_vertices),
@@ -283,6 +258,9 @@ struct graph {
   using key_type = Key;
   using weight_type = Weight;
   using lookup_type = Lookup;
+  // What finding a key's place costs with this lookup.
+  static constexpr lookup_cost key_cost =
+      detail::lookup_traits<Lookup, Key>::template index<Vertex, KeyOf, dynamic_extent>::cost;
 
   // An edge, named by the keys of its ends.
   struct edge_type {
@@ -348,7 +326,7 @@ struct graph {
     static_assert(std::same_as<Storage, typename detail::storage_traits<Storage>::view>,
                   "a view's storage is matrix_storage or sparse_storage<>");
     static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
-    using layout = detail::graph_layout<Vertex, Key, Weight, Lookup, detail::view_extent, Storage>;
+    using layout = detail::graph_layout<Vertex, Key, KeyOf, Weight, Lookup, detail::view_extent, Storage>;
 
   public:
     // The instance this class belongs to, for functions over any graph.
@@ -398,9 +376,7 @@ struct graph {
     constexpr void clear() noexcept {
       counts_->vertices = 0;
       edges_.clear();
-      if constexpr (indexed) {
-        index_.clear();
-      }
+      index_.clear();
     }
 
     // Stores a copy of vertex in the next free slot, unmarked and with no edge.
@@ -576,9 +552,7 @@ struct graph {
         states_[slot] = states_[slot + 1];
         marks_[slot] = marks_[slot + 1];
       }
-      if constexpr (indexed) {
-        index_.remove_slot(at.slot, count);
-      }
+      index_.remove_slot(at.slot, count);
       // The slot left free keeps what the last vertex's row and column
       // held, for add_vertex to reset.
       states_[count - 1] = out_edges_bit | in_edges_bit;
@@ -622,14 +596,12 @@ struct graph {
         const std::uint32_t twice = edges_.load(
             arcs.size(), held(),
             [&](std::size_t i, auto stage) {
-              if constexpr (indexed) {
-                // The index's entries for an arc some way ahead, asked for now:
-                // in a large table each lookup is otherwise a wait for memory.
-                constexpr std::size_t ahead = 8;
-                if (i + ahead < arcs.size()) {
-                  index_.prefetch(arcs[i + ahead].from);
-                  index_.prefetch(arcs[i + ahead].to);
-                }
+              // The index's entries for an arc some way ahead, asked for now:
+              // in a large table each lookup is otherwise a wait for memory.
+              constexpr std::size_t ahead = 8;
+              if (i + ahead < arcs.size()) {
+                index_.prefetch(arcs[i + ahead].from);
+                index_.prefetch(arcs[i + ahead].to);
               }
               const arc_type& arc = arcs[i];
               stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
@@ -942,13 +914,7 @@ struct graph {
     // The key of vertex number n: a reference where the graph keeps the key
     // (indexed_lookup) or KeyOf gives one, else the key numbered or computed.
     [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const {
-      if constexpr (indexed) {
-        return index_.key_at(n);
-      } else if constexpr (dense) {
-        return static_cast<Key>(static_cast<long long>(n) + detail::lookup_traits<Lookup, Key>::first);
-      } else {
-        return key_of(vertices_[n].load());
-      }
+      return index_.key_at(n, vertices_);
     }
     [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
       return vertices_[n].load();
@@ -994,7 +960,6 @@ struct graph {
     template <std::size_t, typename>
     friend class basic_graph_type;
 
-    static constexpr bool indexed = detail::lookup_traits<Lookup, Key>::indexed;
     static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
     static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
     static constexpr std::uint8_t out_edges_bit = 2;
@@ -1003,24 +968,8 @@ struct graph {
 
     // Where a key is: present in slot, or not; with an index, also where in
     // the table a new key goes.
-    struct found {
-      bool present;
-      std::size_t slot;
-      std::size_t position;
-    };
-
-    [[nodiscard]] constexpr found find(const Key& key) const {
-      if constexpr (indexed) {
-        const auto place = index_.find(key);
-        return {place.found, place.slot, place.position};
-      } else if constexpr (dense) {
-        const std::size_t slot = numbered_slot(key);
-        return {slot < held(), slot, 0};
-      } else {
-        const std::size_t slot = scan(key);
-        return {slot < held(), slot, 0};
-      }
-    }
+    using found = detail::lookup_place;
+    [[nodiscard]] constexpr found find(const Key& key) const { return index_.find(key, vertices_, held()); }
 
     // The slot of an arc's end, which must be present: vertex_error naming
     // the key otherwise, from out of line, so that a load's loop keeps the
@@ -1058,27 +1007,10 @@ struct graph {
       detail::raise_with<edge_error>(where, detail::reason_kind::arc_given_twice, key_at(from), key_at(to));
     }
 
-    // With dense_lookup, the slot that key numbers (key - First), or SIZE_MAX
-    // when it numbers none; exact for every key of every integer type.
-    [[nodiscard]] static constexpr std::size_t numbered_slot(const Key& key) noexcept requires dense {
-      constexpr long long first = detail::lookup_traits<Lookup, Key>::first;
-      if (std::cmp_less(key, first) || std::cmp_greater(key, std::numeric_limits<long long>::max())) {
-        return SIZE_MAX;
-      }
-      // Both fit in a long long and key is not below first: the difference
-      // is exact as an unsigned long long.
-      const unsigned long long steps = static_cast<unsigned long long>(static_cast<long long>(key)) -
-                                       static_cast<unsigned long long>(first);
-      return steps < SIZE_MAX ? static_cast<std::size_t>(steps) : SIZE_MAX;
-    }
     // Whether a new vertex's key may take the next slot: with dense_lookup,
     // only the next number.
     [[nodiscard]] constexpr bool next_in_order(const Key& key) const noexcept {
-      if constexpr (dense) {
-        return numbered_slot(key) == held();
-      } else {
-        return true;
-      }
+      return index_.admits(key, held());
     }
 
     // Fills the next free slot with vertex, whose key is key and which find
@@ -1089,9 +1021,7 @@ struct graph {
       // index names it only after the key's copy is made, so a throwing copy
       // leaves the graph as it was.
       vertices_[slot].store(vertex);
-      if constexpr (indexed) {
-        index_.insert({at.present, at.slot, at.position}, slot, key);
-      }
+      index_.insert(at, slot, key);
       counts_->vertices = static_cast<std::uint32_t>(slot + 1);
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex; the flags say where that vertex had edges.
@@ -1148,63 +1078,22 @@ struct graph {
       return true;
     }
 
-    // A key as the graph hands it on: a reference where one is to be had (the
-    // index keeps each key; a KeyOf may return a reference to a Key inside
-    // its vertex), so that keys whose copy allocates are never copied to be
-    // compared or listed.
-    using key_result = std::invoke_result_t<const decltype(KeyOf)&, const Vertex&>;
-    static constexpr bool key_of_gives_reference =
-        std::is_lvalue_reference_v<key_result> && std::is_same_v<std::remove_cvref_t<key_result>, Key>;
-    using computed_key = std::conditional_t<key_of_gives_reference, const Key&, Key>;
-
-    static constexpr computed_key key_of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
+    // A key as KeyOf computes it: a reference where KeyOf gives one.
+    using computed_key = typename detail::key_of_vertex<Vertex, Key, KeyOf>::type;
+    static constexpr computed_key key_of(const Vertex& vertex) {
+      return detail::key_of_vertex<Vertex, Key, KeyOf>::of(vertex);
+    }
 
     // The number of vertices held, with what the graph keeps true said to the
     // optimiser: it never passes the capacity. With a small capacity fixed at
     // compile time, the compiler otherwise sees loops that could run past the
     // arrays, and warns of it.
-    [[nodiscard]] constexpr std::size_t held() const noexcept {
+    [[nodiscard, gnu::always_inline]] constexpr std::size_t held() const noexcept {
       const std::size_t count = counts_->vertices;
       if (count > max_vertices_.value) {
         __builtin_unreachable();
       }
       return count;
-    }
-
-    // The lowest slot whose vertex has key, or held() when none has.
-    // Calls KeyOf once for each slot it examines, in slot order. Every
-    // operation with a key starts here, so the scan goes four slots a round,
-    // with one loop test for the four.
-    [[nodiscard]] constexpr std::size_t scan(const Key& key) const {
-      if constexpr (detail::byte_keys_of_themselves<Vertex, Key, KeyOf>() && !detail::compact_code) {
-        if (!std::is_constant_evaluated() && held() != 0) {
-          // The slots are the vertices' bytes, one after another.
-          const auto* const first = reinterpret_cast<const unsigned char*>(&vertices_[0]);
-          const void* const at = std::memchr(first, std::bit_cast<unsigned char>(key), held());
-          return at == nullptr ? held()
-                               : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - first);
-        }
-      }
-      std::size_t slot = 0;
-      for (const std::size_t whole_rounds = detail::compact_code ? 0 : held() - held() % 4;
-           slot < whole_rounds; slot += 4) {
-        if (key_at(slot) == key) {
-          return slot;
-        }
-        if (key_at(slot + 1) == key) {
-          return slot + 1;
-        }
-        if (key_at(slot + 2) == key) {
-          return slot + 2;
-        }
-        if (key_at(slot + 3) == key) {
-          return slot + 3;
-        }
-      }
-      while (slot < held() && !(key_at(slot) == key)) {
-        ++slot;
-      }
-      return slot;
     }
 
     // Slots are counted from 0 here: slots 0 .. held() - 1 hold the
@@ -1239,7 +1128,7 @@ struct graph {
     // checking that constraint for the aliases below, inside this class.
     static_assert(graph_storage<Storage>, "a graph's storage is matrix_storage or sparse_storage<MaxEdges>");
     static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
-    using layout = detail::graph_layout<Vertex, Key, Weight, Lookup, Extent, Storage>;
+    using layout = detail::graph_layout<Vertex, Key, KeyOf, Weight, Lookup, Extent, Storage>;
 
   public:
     // The instance this class belongs to, for functions over any graph.

@@ -10,14 +10,6 @@
 
 namespace korvant::detail {
 
-// Built for size (-Os), the graph's loops over slots and rows take one at a
-// time: the four-at-a-time rounds that save time cost code.
-#if defined(__OPTIMIZE_SIZE__)
-inline constexpr bool compact_code = true;
-#else
-inline constexpr bool compact_code = false;
-#endif
-
 // Cells from one row of an adjacency matrix to the next: the capacity, and a
 // cache line more where a row would span a multiple of eight lines. Rows a
 // power of two apart fall into the same few cache sets, and walking a column

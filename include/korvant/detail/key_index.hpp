@@ -7,6 +7,7 @@
 #include <type_traits> // std::is_constant_evaluated
 #include <utility>     // std::move, std::exchange
 
+#include <korvant/detail/lookups.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
 
@@ -86,14 +87,17 @@ public:
     }
   }
 
-  // Where key is: found, with its slot, or not, with the table position where
-  // it would go. Calls Hash once, and == on the keys met along the probe.
-  struct place {
-    bool found;
-    std::size_t slot;
-    std::size_t position;
-  };
-  [[nodiscard]] constexpr place find(const Key& key) const {
+  static constexpr lookup_cost cost = lookup_cost::hash;
+
+  // Where key is: present, with its slot, or not, with the table position
+  // where it would go. Calls Hash once, and == on the keys met along the
+  // probe; the vertices are not read.
+  template <typename Vertices>
+  [[nodiscard]] constexpr lookup_place find(const Key& key, const Vertices& /*vertices*/,
+                                            std::size_t /*count*/) const {
+    return find(key);
+  }
+  [[nodiscard]] constexpr lookup_place find(const Key& key) const {
     if (taken()) [[unlikely]] {
       return {false, 0, 0};
     }
@@ -122,12 +126,20 @@ public:
   // Records that slot holds key, at the position find gave for it. The key is
   // copied first, into a slot the table does not yet name, so a throwing copy
   // leaves the index as it was.
-  constexpr void insert(const place& where, std::size_t slot, const Key& key) {
+  constexpr void insert(const lookup_place& where, std::size_t slot, const Key& key) {
     keys_[slot].store(key);
     table_[where.position] = entry{stamp(), static_cast<std::uint32_t>(slot)};
   }
 
-  [[nodiscard]] constexpr const Key& key_at(std::size_t slot) const noexcept { return keys_[slot].load(); }
+  // The key kept for slot.
+  template <typename Vertices>
+  [[nodiscard]] constexpr const Key& key_at(std::size_t slot, const Vertices& /*vertices*/) const noexcept {
+    return keys_[slot].load();
+  }
+  // Any key that is absent may come next.
+  [[nodiscard]] static constexpr bool admits(const Key& /*key*/, std::size_t /*count*/) noexcept {
+    return true;
+  }
 
   // Forgets slot's key, count being the number of slots in use (slot among
   // them): the keys after it move down a slot, and the table is made again

@@ -28,6 +28,14 @@ namespace detail {
 // can make storage; a unit may include either header first.
 [[noreturn]] inline void raise_bad_array_length(); // NOLINT(readability-redundant-declaration)
 
+// Built for size (-Os), the graph's loops over slots and rows take one at a
+// time: the four-at-a-time rounds that save time cost code.
+#if defined(__OPTIMIZE_SIZE__)
+inline constexpr bool compact_code = true;
+#else
+inline constexpr bool compact_code = false;
+#endif
+
 // The extent of a view: the arrays of a container of any extent reached
 // through pointers, and its capacity kept as a number. Code written for the
 // view is compiled once, whatever the capacities of the containers it is
