@@ -181,7 +181,6 @@ struct vertex_counts {
   std::uint32_t mark_epoch = 0;
 };
 
-
 // The arrays of a graph of one extent (view_extent: its view's) and storage.
 template <typename Vertex, typename Key, auto KeyOf, typename Weight, typename Lookup, std::size_t Extent,
           typename Storage>
@@ -360,12 +359,14 @@ struct graph {
     // a view accepts every form; a const graph gives a const one (view()).
     template <std::size_t Extent, typename OwnStorage>
     requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
-    constexpr basic_view_type( // NOLINT(google-explicit-constructor): a graph is its view
-        basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        KORVANT_DETAIL_INLINE_VIEW constexpr basic_view_type( // NOLINT(google-explicit-constructor): a graph
+                                                              // is its view
+            basic_graph_type<Extent, OwnStorage>& owner) noexcept
         : basic_view_type(std::as_const(owner)) {}
     template <std::size_t Extent, typename OwnStorage>
     requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
-    constexpr explicit basic_view_type(const basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        KORVANT_DETAIL_INLINE_VIEW constexpr explicit basic_view_type(
+            const basic_graph_type<Extent, OwnStorage>& owner) noexcept
         : max_vertices_{owner.max_vertices_.value}, counts_(detail::counts_address(owner.counts_)),
           vertices_(owner.vertices_), states_(owner.states_), marks_(owner.marks_), edges_(owner.edges_),
           index_(owner.index_) {}
@@ -913,9 +914,7 @@ struct graph {
     }
     // The key of vertex number n: a reference where the graph keeps the key
     // (indexed_lookup) or KeyOf gives one, else the key numbered or computed.
-    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const {
-      return index_.key_at(n, vertices_);
-    }
+    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return index_.key_at(n, vertices_); }
     [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
       return vertices_[n].load();
     }
@@ -1142,8 +1141,10 @@ struct graph {
     // gives a const view; through a view that is not const the graph
     // changes.
     using view_type = basic_view_type<typename detail::storage_traits<Storage>::view>;
-    [[nodiscard]] constexpr view_type view() noexcept { return view_type(*this); }
-    [[nodiscard]] constexpr const view_type view() const noexcept { return view_type(*this); }
+    [[nodiscard]] KORVANT_DETAIL_INLINE_VIEW constexpr view_type view() noexcept { return view_type(*this); }
+    [[nodiscard]] KORVANT_DETAIL_INLINE_VIEW constexpr const view_type view() const noexcept {
+      return view_type(*this);
+    }
 
     static constexpr bool removes_vertices = view_type::removes_vertices;
 
@@ -1312,31 +1313,33 @@ struct graph {
       return detail::all_edges_walk<basic_graph_type>{*this};
     }
 
-    // The vertices by number.
-    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return view().vertex_count(); }
+    // The vertices by number. What a walk reads at each step is read from
+    // this graph's own storage, through the same storage calls the view
+    // makes, so that a walk over it makes no view per step.
+    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return counts_.vertices; }
     [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
       return view().number_of(key);
     }
-    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return view().key_at(n); }
+    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return index_.key_at(n, vertices_); }
     [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
-      return view().vertex_at(n);
+      return vertices_[n].load();
     }
     [[nodiscard]] constexpr detail::edge_walk<basic_graph_type, true>
     arcs_from(std::size_t n) const noexcept {
       return detail::edge_walk<basic_graph_type, true>{*this, n};
     }
     [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
-      return view().first_edge(n);
+      return edges_.first(n, counts_.vertices);
     }
     [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
-      return view().next_edge(n, cursor);
+      return edges_.next(n, cursor, counts_.vertices);
     }
-    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return view().edges_end(); }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(counts_.vertices); }
     [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
-      return view().edge_target(cursor);
+      return edges_.target(cursor);
     }
     [[nodiscard]] constexpr const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
-      return view().edge_weight(n, cursor);
+      return edges_.weight(n, cursor);
     }
     [[nodiscard]] constexpr const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
       return view().find_edge(from, to);

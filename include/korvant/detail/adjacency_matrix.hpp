@@ -53,8 +53,8 @@ public:
 
   // The view of another's cells.
   template <std::size_t Other>
-  requires(Extent == view_extent) constexpr explicit adjacency_matrix(
-      const adjacency_matrix<Weight, Other>& other) noexcept
+  requires(Extent == view_extent) KORVANT_DETAIL_INLINE_VIEW
+      constexpr explicit adjacency_matrix(const adjacency_matrix<Weight, Other>& other) noexcept
       : row_stride_{other.row_stride_.value}, cells_(other.cells_) {}
 
   template <typename Resource>

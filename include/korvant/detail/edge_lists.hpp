@@ -57,8 +57,8 @@ public:
 
   // The view of another's lists.
   template <std::size_t OtherVertices, std::size_t OtherEdges>
-  requires(EdgeExtent == view_extent) constexpr explicit edge_lists(
-      const edge_lists<Weight, OtherVertices, OtherEdges>& other) noexcept
+  requires(EdgeExtent == view_extent) KORVANT_DETAIL_INLINE_VIEW
+      constexpr explicit edge_lists(const edge_lists<Weight, OtherVertices, OtherEdges>& other) noexcept
       : max_edges_{other.max_edges_.value}, tally_(counts_address(other.tally_)), first_(other.first_),
         last_(other.last_), links_(other.links_), weights_(other.weights_) {}
 

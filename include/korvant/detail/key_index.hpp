@@ -53,8 +53,8 @@ public:
   // has taken is seen with its spare table of two entries, neither ever
   // live, so that a lookup in the view needs no test of its own.
   template <std::size_t Other>
-  requires(Extent ==
-           view_extent) constexpr explicit key_index(const key_index<Key, Hash, Other>& other) noexcept
+  requires(Extent == view_extent) KORVANT_DETAIL_INLINE_VIEW
+      constexpr explicit key_index(const key_index<Key, Hash, Other>& other) noexcept
       : keys_(other.keys_), bits_{other.taken() ? 1 : other.bits_.value}, table_(table_of(other)),
         epoch_(counts_address(other.epoch_)) {}
 

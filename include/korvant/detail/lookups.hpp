@@ -135,13 +135,15 @@ struct linear_index : keeps_nothing {
 
 private:
   template <typename Vertices>
-  [[nodiscard]] static constexpr std::size_t scan(const Key& key, const Vertices& vertices, std::size_t count) {
+  [[nodiscard]] static constexpr std::size_t scan(const Key& key, const Vertices& vertices,
+                                                  std::size_t count) {
     if constexpr (byte_keys_of_themselves<Vertex, Key, KeyOf>() && !compact_code) {
       if (!std::is_constant_evaluated() && count != 0) {
         // The slots are the vertices' bytes, one after another.
         const auto* const first = reinterpret_cast<const unsigned char*>(&vertices[0]);
         const void* const at = std::memchr(first, std::bit_cast<unsigned char>(key), count);
-        return at == nullptr ? count : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - first);
+        return at == nullptr ? count
+                             : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - first);
       }
     }
     std::size_t slot = 0;

@@ -36,6 +36,16 @@ inline constexpr bool compact_code = true;
 inline constexpr bool compact_code = false;
 #endif
 
+// The making of a view for a call: built for speed, always inlined, so
+// that the parts of the view the call does not read are never built (a
+// walk over a graph makes one at every step); built for size, left to the
+// compiler, which keeps one copy for all the calls.
+#if defined(__OPTIMIZE_SIZE__) || !(defined(__GNUC__) || defined(__clang__))
+#define KORVANT_DETAIL_INLINE_VIEW
+#else
+#define KORVANT_DETAIL_INLINE_VIEW [[gnu::always_inline]]
+#endif
+
 // The extent of a view: the arrays of a container of any extent reached
 // through pointers, and its capacity kept as a number. Code written for the
 // view is compiled once, whatever the capacities of the containers it is
