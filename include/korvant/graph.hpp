@@ -320,10 +320,15 @@ struct graph {
   // graph's at once, and a graph never holds a view of itself (a constinit
   // graph stays all zeroes). A const graph gives a const view, by view().
   // Storage is matrix_storage or sparse_storage<>.
+  // The questions a view answers, and the storage and the steps that its
+  // changes share; basic_view_type, below, adds the changes. Its walks
+  // walk this class.
   template <typename Storage>
-  class basic_view_type {
+  class basic_view_reads {
     static_assert(std::same_as<Storage, typename detail::storage_traits<Storage>::view>,
                   "a view's storage is matrix_storage or sparse_storage<>");
+
+  protected:
     static constexpr bool sparse = detail::storage_traits<Storage>::sparse;
     using layout = detail::graph_layout<Vertex, Key, KeyOf, Weight, Lookup, detail::view_extent, Storage>;
 
@@ -332,6 +337,442 @@ struct graph {
     using unit_type = graph;
     using storage_type = Storage;
     static constexpr std::size_t extent = detail::view_extent;
+
+    // The view of a graph of the instance with this kind of storage,
+    // whatever its capacity: its arrays, and the address of its counts. A
+    // graph that is not const converts to its view, so a function taking
+    // a view accepts every form; a const graph gives a const one (view()).
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+        KORVANT_DETAIL_INLINE_VIEW constexpr basic_view_reads( // NOLINT(google-explicit-constructor)
+            basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : basic_view_reads(std::as_const(owner)) {}
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+        KORVANT_DETAIL_INLINE_VIEW constexpr explicit basic_view_reads(
+            const basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : max_vertices_{owner.max_vertices_.value}, counts_(detail::counts_address(owner.counts_)),
+          vertices_(owner.vertices_), states_(owner.states_), marks_(owner.marks_), edges_(owner.edges_),
+          index_(owner.index_) {}
+
+    // Delivers a copy of the vertex with key into vertex, which is written
+    // only on success. Raises vertex_error when no vertex has key.
+    constexpr void retrieve(const Key& key, Vertex& vertex) const {
+      if (!try_retrieve(key, vertex)) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+    }
+
+    // The weight of the edge. Raises vertex_error when either key is absent,
+    // else edge_error when no such edge is defined. Cost: two key lookups,
+    // and with sparse storage a walk over the source's edges.
+    [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      if (!from.present || !to.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? edge.to : edge.from);
+      }
+      const Weight* const weight = edges_.find(from.slot, to.slot);
+      if (weight == nullptr) {
+        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from, edge.to);
+      }
+      return *weight;
+    }
+
+    // Empties adj_keys, then enqueues the keys of the vertices that key has an
+    // edge to, in slot order (the order in which they were added). Raises
+    // vertex_error when key is absent, leaving adj_keys untouched; passes on
+    // key_queue::overflow when adj_keys fills, holding the first keys listed.
+    // Cost: one lookup, one pass over a matrix row or over the vertex's edge
+    // list, and with linear_lookup one KeyOf call per successor.
+    template <queue_of<key_queue> KeyQueue>
+    constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
+      const found from = find(key);
+      if (!from.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+      adj_keys.clear();
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        adj_keys.enqueue(key_at(edges_.target(e)));
+      }
+    }
+
+    // The mark of the vertex with key. Raises vertex_error when key is absent.
+    [[nodiscard]] constexpr bool marked(const Key& key) const {
+      const found at = find(key);
+      if (!at.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+      return is_marked(at.slot);
+    }
+
+    // For callers that ask instead of catching. Each costs what the operation
+    // it stands for costs, and never raises a graph error.
+
+    // Whether a vertex has key. One key lookup.
+    [[nodiscard]] constexpr bool contains(const Key& key) const { return find(key).present; }
+
+    // Whether both keys are present and the edge between them is defined.
+    [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
+    }
+
+    // retrieve, false and vertex untouched where it raises.
+    [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
+      const found at = find(key);
+      if (!at.present) {
+        return false;
+      }
+      vertex = vertices_[at.slot].load();
+      return true;
+    }
+
+    // weight_of, empty where it raises: an absent key or an undefined edge.
+    [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
+      const found from = find(edge.from);
+      const found to = find(edge.to);
+      const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
+      if (weight == nullptr) {
+        return std::nullopt;
+      }
+      return *weight;
+    }
+
+    // get_adjacent_vertices, false where it raises: adj_keys untouched when
+    // key is absent, holding the first keys that fit when it is too small.
+    template <queue_of<key_queue> KeyQueue>
+    [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
+      const found from = find(key);
+      if (!from.present) {
+        return false;
+      }
+      adj_keys.clear();
+      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
+        if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
+          return false;
+        }
+      }
+      return true;
+    }
+
+    // marked, empty where it raises.
+    [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
+      const found at = find(key);
+      if (!at.present) {
+        return std::nullopt;
+      }
+      return is_marked(at.slot);
+    }
+
+    [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
+      return static_cast<std::int32_t>(max_vertices_.value);
+    }
+    // Room for edges in all (sparse storage).
+    [[nodiscard]] constexpr std::int32_t max_edges() const noexcept requires sparse {
+      return static_cast<std::int32_t>(edges_.max_edges());
+    }
+
+    // How many vertices are held, and whether none is. Constant time.
+    [[nodiscard]] constexpr std::int32_t size() const noexcept { return static_cast<std::int32_t>(held()); }
+    [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return size(); }
+    [[nodiscard]] constexpr bool empty() const noexcept { return held() == 0; }
+    // How many edges are defined. With edge lists constant time; with a
+    // matrix a pass over its rows, as listing every vertex's successors is.
+    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept {
+      return static_cast<std::int32_t>(edges_.size(held()));
+    }
+
+    // Walks, as forward ranges for range-for and the <ranges> algorithms.
+    // Each holds the graph's address and reads it as it goes: it allocates
+    // nothing, and any change to the graph ends it (its iterators are not to
+    // be used after).
+
+    // The vertices in slot order (the order of add_vertex), each as a
+    // vertex_entry: its key (no lookup: read from the index, or computed by
+    // KeyOf from the vertex at hand) and the stored vertex. Constant time to
+    // make; a step costs what key_at does.
+    [[nodiscard]] constexpr detail::vertex_walk<basic_view_reads> vertices() const noexcept {
+      return detail::vertex_walk<basic_view_reads>{*this};
+    }
+    // The edges out of the vertex with key, in slot order of their targets,
+    // each as an out_edge_entry: the target's key and the edge's weight. Raises
+    // vertex_error when key is absent. Costs one lookup to make, and as it
+    // goes a matrix row, or the vertex's list.
+    [[nodiscard]] constexpr detail::edge_walk<basic_view_reads> out_edges(const Key& key) const {
+      const found from = find(key);
+      if (!from.present) {
+        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
+      }
+      return detail::edge_walk<basic_view_reads>{*this, from.slot};
+    }
+    // Every edge, each as an edge_entry: the keys of its source and target
+    // and its weight; by source in slot order, then as out_edges gives them.
+    // Constant time to make; over its steps, every matrix row or every list,
+    // with no lookup.
+    [[nodiscard]] constexpr detail::all_edges_walk<basic_view_reads> edges() const noexcept {
+      return detail::all_edges_walk<basic_view_reads>{*this};
+    }
+
+    // --- The vertices by number ------------------------------------------
+    //
+    // What a search of the caller's own needs, at the cost of the library's
+    // searches: each vertex has a number, 0 to vertex_count() - 1 in the
+    // order of add_vertex (remove_vertex moves the later ones down one), and
+    // every question below takes and gives numbers, with no key lookup but
+    // number_of's. A number at or past vertex_count() is the caller's
+    // fault, unchecked, as an index past a span's end.
+    //
+    //   const std::size_t start = *g.number_of(from);
+    //   for (const auto& [to, weight] : g.arcs_from(start)) { ... }
+
+    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return held(); }
+    // The number of the vertex with key, or nothing: one key lookup.
+    [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
+      const found at = find(key);
+      return at.present ? std::optional<std::size_t>{at.slot} : std::nullopt;
+    }
+    // The key of vertex number n: a reference where the graph keeps the key
+    // (indexed_lookup) or KeyOf gives one, else the key numbered or computed.
+    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return index_.key_at(n, vertices_); }
+    [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
+      return vertices_[n].load();
+    }
+
+    // The edges out of vertex number n, in number order of their targets,
+    // each as a numbered_arc: the target's number and the edge's weight. A
+    // forward range over a matrix row or the vertex's list, ended by any
+    // change to the graph as the walks are.
+    [[nodiscard]] constexpr detail::edge_walk<basic_view_reads, true>
+    arcs_from(std::size_t n) const noexcept {
+      return detail::edge_walk<basic_view_reads, true>{*this, n};
+    }
+    // The same walk as a cursor the caller keeps, as a depth-first search
+    // keeps one per open vertex: first_edge(n), then next_edge(n, cursor)
+    // until edges_end(); the edge at a cursor has edge_target and
+    // edge_weight. A cursor, the end included, lies below 0x80000000, so a
+    // search may keep one in a 32-bit word beside markers of its own.
+    [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
+      return edges_.first(n, held());
+    }
+    [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
+      return edges_.next(n, cursor, held());
+    }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(held()); }
+    [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
+      return edges_.target(cursor);
+    }
+    [[nodiscard]] constexpr const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
+      return edges_.weight(n, cursor);
+    }
+    // The weight of the edge from number `from` to number `to`, or null:
+    // a matrix cell, or a walk of from's list.
+    [[nodiscard]] constexpr const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
+      return edges_.find(from, to);
+    }
+
+    // Marks by number, in the epoch clear_all_marks starts.
+    [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return is_marked(n); }
+    constexpr void mark_at(std::size_t n) noexcept { set_mark(n, true); }
+
+  protected:
+    friend struct detail::graph_probe;
+    template <std::size_t, typename>
+    friend class basic_graph_type;
+
+    static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
+    static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
+    static constexpr std::uint8_t out_edges_bit = 2;
+    static constexpr std::uint8_t in_edges_bit = 4;
+    using edge_store = typename layout::edge_store;
+
+    // Where a key is: present in slot, or not; with an index, also where in
+    // the table a new key goes.
+    using found = detail::lookup_place;
+    [[nodiscard]] constexpr found find(const Key& key) const { return index_.find(key, vertices_, held()); }
+
+    // The slot of an arc's end, which must be present: vertex_error naming
+    // the key otherwise, from out of line, so that a load's loop keeps the
+    // lookup alone.
+    [[nodiscard]] constexpr std::size_t slot_of_arc_end(const Key& key) const {
+      const found at = find(key);
+      if (!at.present) [[unlikely]] {
+        raise_absent_end(key);
+      }
+      return at.slot;
+    }
+    [[noreturn]] static constexpr void raise_absent_end(const Key& key) {
+      detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::arc_with_absent_key, key);
+    }
+
+    // The reasons the graph's errors give name keys where keys can be named
+    // (numbers, enumerations, text), and are written only when a message is
+    // made: a firmware whose handler reads no message carries no code or
+    // text to write one (detail::reason_args).
+    static constexpr detail::reason_kind absent_key = detail::reason_kind::absent_key;
+
+    // vertex_error for a new vertex's key: "key 42 present already", or
+    // "key 45 out of order: the next key is 43".
+    [[noreturn]] constexpr void raise_refused(const Key& key, bool present, source_place where) const {
+      if constexpr (dense) {
+        if (!present) {
+          detail::raise_with<vertex_error>(where, detail::reason_kind::key_out_of_order, key, key_at(held()));
+        }
+      }
+      detail::raise_with<vertex_error>(where, detail::reason_kind::key_present, key);
+    }
+    // "arc 3 -> 5: an edge already, or given twice", the arc between two slots in use.
+    [[noreturn]] constexpr void raise_given_twice(std::size_t from, std::size_t to,
+                                                  source_place where) const {
+      detail::raise_with<edge_error>(where, detail::reason_kind::arc_given_twice, key_at(from), key_at(to));
+    }
+
+    // Whether a new vertex's key may take the next slot: with dense_lookup,
+    // only the next number.
+    [[nodiscard]] constexpr bool next_in_order(const Key& key) const noexcept {
+      return index_.admits(key, held());
+    }
+
+    // Fills the next free slot with vertex, whose key is key and which find
+    // gave at for, unmarked and with no edge.
+    constexpr void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
+      const std::size_t slot = held();
+      // The slot lies outside the graph until the count grows, and the
+      // index names it only after the key's copy is made, so a throwing copy
+      // leaves the graph as it was.
+      vertices_[slot].store(vertex);
+      index_.insert(at, slot, key);
+      counts_->vertices = static_cast<std::uint32_t>(slot + 1);
+      // A slot filled again after clear must not inherit the edges of its
+      // previous vertex; the flags say where that vertex had edges.
+      const std::uint8_t previous = states_[slot];
+      edges_.reuse(slot, held(), (previous & out_edges_bit) != 0, (previous & in_edges_bit) != 0);
+      states_[slot] = 0;
+      marks_[slot] = 0;
+    }
+
+    // The epoch of the marks, the graph's own: a view's clear starts the
+    // graph's new epoch.
+    [[nodiscard]] constexpr std::uint32_t& mark_epoch() noexcept { return counts_->mark_epoch; }
+    [[nodiscard]] constexpr std::uint32_t mark_epoch() const noexcept { return counts_->mark_epoch; }
+
+    // The mark of the vertex in slot, in this epoch.
+    [[nodiscard]] constexpr bool is_marked(std::size_t slot) const noexcept {
+      return marks_[slot] == mark_epoch() + 1;
+    }
+    constexpr void set_mark(std::size_t slot, bool marked) noexcept {
+      marks_[slot] = marked ? mark_epoch() + 1 : 0;
+    }
+
+    // What rule makes of an arc between two slots in use: define it (new,
+    // or an edge given the weight the rule keeps), leave the edge as it is,
+    // or refuse it. keep_last needs no look at the edge: defining replaces.
+    enum class arc_fate : unsigned char { define, leave, refuse };
+    [[nodiscard]] constexpr arc_fate fate_of(std::size_t from, std::size_t to, const Weight& weight,
+                                             repeated_arc rule) const {
+      if (rule == repeated_arc::keep_last) {
+        return arc_fate::define;
+      }
+      const Weight* const had = edges_.find(from, to);
+      if (had == nullptr) {
+        return arc_fate::define;
+      }
+      if (rule == repeated_arc::refuse) {
+        return arc_fate::refuse;
+      }
+      if constexpr (requires { weight < *had; }) {
+        return weight < *had ? arc_fate::define : arc_fate::leave;
+      } else {
+        return arc_fate::define; // no lighter among weights without <: the last
+      }
+    }
+
+    // Defines the edge between two slots in use, or gives it weight; false
+    // and nothing changed when there is no room for it.
+    constexpr bool define_edge(std::size_t from, std::size_t to, const Weight& weight) {
+      if (!edges_.define(from, to, weight)) {
+        return false;
+      }
+      states_[from] |= out_edges_bit;
+      states_[to] |= in_edges_bit;
+      return true;
+    }
+
+    // A key as KeyOf computes it: a reference where KeyOf gives one.
+    using computed_key = typename detail::key_of_vertex<Vertex, Key, KeyOf>::type;
+    static constexpr computed_key key_of(const Vertex& vertex) {
+      return detail::key_of_vertex<Vertex, Key, KeyOf>::of(vertex);
+    }
+
+    // The number of vertices held, with what the graph keeps true said to the
+    // optimiser: it never passes the capacity. With a small capacity fixed at
+    // compile time, the compiler otherwise sees loops that could run past the
+    // arrays, and warns of it.
+    [[nodiscard, gnu::always_inline]] constexpr std::size_t held() const noexcept {
+      const std::size_t count = counts_->vertices;
+      if (count > max_vertices_.value) {
+        __builtin_unreachable();
+      }
+      return count;
+    }
+
+    // Slots are counted from 0 here: slots 0 .. held() - 1 hold the
+    // vertices in the order they were added.
+    detail::capacity<detail::view_extent> max_vertices_;
+    detail::vertex_counts* counts_;
+    typename layout::vertex_array vertices_;
+    typename layout::state_array states_;
+    typename layout::mark_array marks_;
+    edge_store edges_;
+    [[no_unique_address]] typename layout::index_type index_;
+  };
+
+  // The view itself: every operation of the graph, its questions from
+  // basic_view_reads and its changes here.
+  template <typename Storage>
+  class basic_view_type : public basic_view_reads<Storage> {
+    using reads = basic_view_reads<Storage>;
+    friend struct detail::graph_probe;
+    // What the changes use of the questions and the shared steps.
+    using reads::absent_key;
+    using reads::counts_;
+    using reads::define_edge;
+    using reads::dense;
+    using reads::edges_;
+    using reads::fate_of;
+    using reads::find;
+    using reads::held;
+    using reads::in_edges_bit;
+    using reads::index_;
+    using reads::is_marked;
+    using reads::key_of;
+    using reads::last_mark_epoch;
+    using reads::mark_epoch;
+    using reads::marks_;
+    using reads::max_vertices_;
+    using reads::next_in_order;
+    using reads::out_edges_bit;
+    using reads::raise_given_twice;
+    using reads::raise_refused;
+    using reads::set_mark;
+    using reads::slot_of_arc_end;
+    using reads::sparse;
+    using reads::states_;
+    using reads::store_vertex;
+    using reads::vertices_;
+    using typename reads::arc_fate;
+    using typename reads::computed_key;
+    using typename reads::edge_store;
+    using typename reads::found;
+
+  public:
+    using reads::reads;
+    // Questions the changes ask, named here as they stay: public.
+    using reads::contains;
+    using reads::edge_defined;
+    using reads::key_at;
+    using reads::num_edges;
     // A view of a view is the view itself.
     using view_type = basic_view_type;
     [[nodiscard]] constexpr basic_view_type view() noexcept { return *this; }
@@ -352,24 +793,6 @@ struct graph {
         return moves;
       }
     }();
-
-    // The view of a graph of the instance with this kind of storage,
-    // whatever its capacity: its arrays, and the address of its counts. A
-    // graph that is not const converts to its view, so a function taking
-    // a view accepts every form; a const graph gives a const one (view()).
-    template <std::size_t Extent, typename OwnStorage>
-    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
-        KORVANT_DETAIL_INLINE_VIEW constexpr basic_view_type( // NOLINT(google-explicit-constructor): a graph
-                                                              // is its view
-            basic_graph_type<Extent, OwnStorage>& owner) noexcept
-        : basic_view_type(std::as_const(owner)) {}
-    template <std::size_t Extent, typename OwnStorage>
-    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
-        KORVANT_DETAIL_INLINE_VIEW constexpr explicit basic_view_type(
-            const basic_graph_type<Extent, OwnStorage>& owner) noexcept
-        : max_vertices_{owner.max_vertices_.value}, counts_(detail::counts_address(owner.counts_)),
-          vertices_(owner.vertices_), states_(owner.states_), marks_(owner.marks_), edges_(owner.edges_),
-          index_(owner.index_) {}
 
     // Empties the graph in constant time. Slots and edges keep their
     // contents until add_vertex fills the slot again and resets what its
@@ -659,48 +1082,6 @@ struct graph {
       }
     }
 
-    // Delivers a copy of the vertex with key into vertex, which is written
-    // only on success. Raises vertex_error when no vertex has key.
-    constexpr void retrieve(const Key& key, Vertex& vertex) const {
-      if (!try_retrieve(key, vertex)) {
-        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-      }
-    }
-
-    // The weight of the edge. Raises vertex_error when either key is absent,
-    // else edge_error when no such edge is defined. Cost: two key lookups,
-    // and with sparse storage a walk over the source's edges.
-    [[nodiscard]] constexpr Weight weight_of(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      if (!from.present || !to.present) {
-        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? edge.to : edge.from);
-      }
-      const Weight* const weight = edges_.find(from.slot, to.slot);
-      if (weight == nullptr) {
-        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::no_edge, edge.from, edge.to);
-      }
-      return *weight;
-    }
-
-    // Empties adj_keys, then enqueues the keys of the vertices that key has an
-    // edge to, in slot order (the order in which they were added). Raises
-    // vertex_error when key is absent, leaving adj_keys untouched; passes on
-    // key_queue::overflow when adj_keys fills, holding the first keys listed.
-    // Cost: one lookup, one pass over a matrix row or over the vertex's edge
-    // list, and with linear_lookup one KeyOf call per successor.
-    template <queue_of<key_queue> KeyQueue>
-    constexpr void get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      const found from = find(key);
-      if (!from.present) {
-        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-      }
-      adj_keys.clear();
-      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-        adj_keys.enqueue(key_at(edges_.target(e)));
-      }
-    }
-
     // Unmarks every vertex, in constant time: a mark carries the epoch it
     // was made in, and a clear starts a new epoch (once in 2^32 - 1 clears,
     // when the epochs run out, the marks are swept and counted again from
@@ -722,28 +1103,6 @@ struct graph {
       if (!try_mark_vertex(key)) {
         detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
       }
-    }
-
-    // The mark of the vertex with key. Raises vertex_error when key is absent.
-    [[nodiscard]] constexpr bool marked(const Key& key) const {
-      const found at = find(key);
-      if (!at.present) {
-        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-      }
-      return is_marked(at.slot);
-    }
-
-    // For callers that ask instead of catching. Each costs what the operation
-    // it stands for costs, and never raises a graph error.
-
-    // Whether a vertex has key. One key lookup.
-    [[nodiscard]] constexpr bool contains(const Key& key) const { return find(key).present; }
-
-    // Whether both keys are present and the edge between them is defined.
-    [[nodiscard]] constexpr bool edge_defined(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      return from.present && to.present && edges_.find(from.slot, to.slot) != nullptr;
     }
 
     // add_vertex, and nothing changed where it raises: the result is false
@@ -788,44 +1147,6 @@ struct graph {
                                                                                  : add_edge_status::no_room};
     }
 
-    // retrieve, false and vertex untouched where it raises.
-    [[nodiscard]] constexpr bool try_retrieve(const Key& key, Vertex& vertex) const {
-      const found at = find(key);
-      if (!at.present) {
-        return false;
-      }
-      vertex = vertices_[at.slot].load();
-      return true;
-    }
-
-    // weight_of, empty where it raises: an absent key or an undefined edge.
-    [[nodiscard]] constexpr std::optional<Weight> try_weight_of(const edge_type& edge) const {
-      const found from = find(edge.from);
-      const found to = find(edge.to);
-      const Weight* const weight = from.present && to.present ? edges_.find(from.slot, to.slot) : nullptr;
-      if (weight == nullptr) {
-        return std::nullopt;
-      }
-      return *weight;
-    }
-
-    // get_adjacent_vertices, false where it raises: adj_keys untouched when
-    // key is absent, holding the first keys that fit when it is too small.
-    template <queue_of<key_queue> KeyQueue>
-    [[nodiscard]] constexpr bool try_get_adjacent_vertices(const Key& key, KeyQueue& adj_keys) const {
-      const found from = find(key);
-      if (!from.present) {
-        return false;
-      }
-      adj_keys.clear();
-      for (std::size_t e = first_edge(from.slot); e != edges_end(); e = next_edge(from.slot, e)) {
-        if (!adj_keys.try_enqueue(key_at(edges_.target(e)))) {
-          return false;
-        }
-      }
-      return true;
-    }
-
     // mark_vertex, false where it raises.
     [[nodiscard]] constexpr bool try_mark_vertex(const Key& key) {
       const found at = find(key);
@@ -835,275 +1156,6 @@ struct graph {
       set_mark(at.slot, true);
       return true;
     }
-
-    // marked, empty where it raises.
-    [[nodiscard]] constexpr std::optional<bool> try_marked(const Key& key) const {
-      const found at = find(key);
-      if (!at.present) {
-        return std::nullopt;
-      }
-      return is_marked(at.slot);
-    }
-
-    [[nodiscard]] constexpr std::int32_t max_vertices() const noexcept {
-      return static_cast<std::int32_t>(max_vertices_.value);
-    }
-    // Room for edges in all (sparse storage).
-    [[nodiscard]] constexpr std::int32_t max_edges() const noexcept requires sparse {
-      return static_cast<std::int32_t>(edges_.max_edges());
-    }
-
-    // How many vertices are held, and whether none is. Constant time.
-    [[nodiscard]] constexpr std::int32_t size() const noexcept { return static_cast<std::int32_t>(held()); }
-    [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return size(); }
-    [[nodiscard]] constexpr bool empty() const noexcept { return held() == 0; }
-    // How many edges are defined. With edge lists constant time; with a
-    // matrix a pass over its rows, as listing every vertex's successors is.
-    [[nodiscard]] constexpr std::int32_t num_edges() const noexcept {
-      return static_cast<std::int32_t>(edges_.size(held()));
-    }
-
-    // Walks, as forward ranges for range-for and the <ranges> algorithms.
-    // Each holds the graph's address and reads it as it goes: it allocates
-    // nothing, and any change to the graph ends it (its iterators are not to
-    // be used after).
-
-    // The vertices in slot order (the order of add_vertex), each as a
-    // vertex_entry: its key (no lookup: read from the index, or computed by
-    // KeyOf from the vertex at hand) and the stored vertex. Constant time to
-    // make; a step costs what key_at does.
-    [[nodiscard]] constexpr detail::vertex_walk<basic_view_type> vertices() const noexcept {
-      return detail::vertex_walk<basic_view_type>{*this};
-    }
-    // The edges out of the vertex with key, in slot order of their targets,
-    // each as an out_edge_entry: the target's key and the edge's weight. Raises
-    // vertex_error when key is absent. Costs one lookup to make, and as it
-    // goes a matrix row, or the vertex's list.
-    [[nodiscard]] constexpr detail::edge_walk<basic_view_type> out_edges(const Key& key) const {
-      const found from = find(key);
-      if (!from.present) {
-        detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, key);
-      }
-      return detail::edge_walk<basic_view_type>{*this, from.slot};
-    }
-    // Every edge, each as an edge_entry: the keys of its source and target
-    // and its weight; by source in slot order, then as out_edges gives them.
-    // Constant time to make; over its steps, every matrix row or every list,
-    // with no lookup.
-    [[nodiscard]] constexpr detail::all_edges_walk<basic_view_type> edges() const noexcept {
-      return detail::all_edges_walk<basic_view_type>{*this};
-    }
-
-    // --- The vertices by number ------------------------------------------
-    //
-    // What a search of the caller's own needs, at the cost of the library's
-    // searches: each vertex has a number, 0 to vertex_count() - 1 in the
-    // order of add_vertex (remove_vertex moves the later ones down one), and
-    // every question below takes and gives numbers, with no key lookup but
-    // number_of's. A number at or past vertex_count() is the caller's
-    // fault, unchecked, as an index past a span's end.
-    //
-    //   const std::size_t start = *g.number_of(from);
-    //   for (const auto& [to, weight] : g.arcs_from(start)) { ... }
-
-    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return held(); }
-    // The number of the vertex with key, or nothing: one key lookup.
-    [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
-      const found at = find(key);
-      return at.present ? std::optional<std::size_t>{at.slot} : std::nullopt;
-    }
-    // The key of vertex number n: a reference where the graph keeps the key
-    // (indexed_lookup) or KeyOf gives one, else the key numbered or computed.
-    [[nodiscard]] constexpr decltype(auto) key_at(std::size_t n) const { return index_.key_at(n, vertices_); }
-    [[nodiscard]] constexpr const Vertex& vertex_at(std::size_t n) const noexcept {
-      return vertices_[n].load();
-    }
-
-    // The edges out of vertex number n, in number order of their targets,
-    // each as a numbered_arc: the target's number and the edge's weight. A
-    // forward range over a matrix row or the vertex's list, ended by any
-    // change to the graph as the walks are.
-    [[nodiscard]] constexpr detail::edge_walk<basic_view_type, true> arcs_from(std::size_t n) const noexcept {
-      return detail::edge_walk<basic_view_type, true>{*this, n};
-    }
-    // The same walk as a cursor the caller keeps, as a depth-first search
-    // keeps one per open vertex: first_edge(n), then next_edge(n, cursor)
-    // until edges_end(); the edge at a cursor has edge_target and
-    // edge_weight. A cursor, the end included, lies below 0x80000000, so a
-    // search may keep one in a 32-bit word beside markers of its own.
-    [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
-      return edges_.first(n, held());
-    }
-    [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
-      return edges_.next(n, cursor, held());
-    }
-    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(held()); }
-    [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
-      return edges_.target(cursor);
-    }
-    [[nodiscard]] constexpr const Weight& edge_weight(std::size_t n, std::size_t cursor) const noexcept {
-      return edges_.weight(n, cursor);
-    }
-    // The weight of the edge from number `from` to number `to`, or null:
-    // a matrix cell, or a walk of from's list.
-    [[nodiscard]] constexpr const Weight* find_edge(std::size_t from, std::size_t to) const noexcept {
-      return edges_.find(from, to);
-    }
-
-    // Marks by number, in the epoch clear_all_marks starts.
-    [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return is_marked(n); }
-    constexpr void mark_at(std::size_t n) noexcept { set_mark(n, true); }
-
-  private:
-    friend struct detail::graph_probe;
-    template <std::size_t, typename>
-    friend class basic_graph_type;
-
-    static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
-    static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
-    static constexpr std::uint8_t out_edges_bit = 2;
-    static constexpr std::uint8_t in_edges_bit = 4;
-    using edge_store = typename layout::edge_store;
-
-    // Where a key is: present in slot, or not; with an index, also where in
-    // the table a new key goes.
-    using found = detail::lookup_place;
-    [[nodiscard]] constexpr found find(const Key& key) const { return index_.find(key, vertices_, held()); }
-
-    // The slot of an arc's end, which must be present: vertex_error naming
-    // the key otherwise, from out of line, so that a load's loop keeps the
-    // lookup alone.
-    [[nodiscard]] constexpr std::size_t slot_of_arc_end(const Key& key) const {
-      const found at = find(key);
-      if (!at.present) [[unlikely]] {
-        raise_absent_end(key);
-      }
-      return at.slot;
-    }
-    [[noreturn]] static constexpr void raise_absent_end(const Key& key) {
-      detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, detail::reason_kind::arc_with_absent_key, key);
-    }
-
-    // The reasons the graph's errors give name keys where keys can be named
-    // (numbers, enumerations, text), and are written only when a message is
-    // made: a firmware whose handler reads no message carries no code or
-    // text to write one (detail::reason_args).
-    static constexpr detail::reason_kind absent_key = detail::reason_kind::absent_key;
-
-    // vertex_error for a new vertex's key: "key 42 present already", or
-    // "key 45 out of order: the next key is 43".
-    [[noreturn]] constexpr void raise_refused(const Key& key, bool present, source_place where) const {
-      if constexpr (dense) {
-        if (!present) {
-          detail::raise_with<vertex_error>(where, detail::reason_kind::key_out_of_order, key, key_at(held()));
-        }
-      }
-      detail::raise_with<vertex_error>(where, detail::reason_kind::key_present, key);
-    }
-    // "arc 3 -> 5: an edge already, or given twice", the arc between two slots in use.
-    [[noreturn]] constexpr void raise_given_twice(std::size_t from, std::size_t to,
-                                                  source_place where) const {
-      detail::raise_with<edge_error>(where, detail::reason_kind::arc_given_twice, key_at(from), key_at(to));
-    }
-
-    // Whether a new vertex's key may take the next slot: with dense_lookup,
-    // only the next number.
-    [[nodiscard]] constexpr bool next_in_order(const Key& key) const noexcept {
-      return index_.admits(key, held());
-    }
-
-    // Fills the next free slot with vertex, whose key is key and which find
-    // gave at for, unmarked and with no edge.
-    constexpr void store_vertex(const Vertex& vertex, const Key& key, const found& at) {
-      const std::size_t slot = held();
-      // The slot lies outside the graph until the count grows, and the
-      // index names it only after the key's copy is made, so a throwing copy
-      // leaves the graph as it was.
-      vertices_[slot].store(vertex);
-      index_.insert(at, slot, key);
-      counts_->vertices = static_cast<std::uint32_t>(slot + 1);
-      // A slot filled again after clear must not inherit the edges of its
-      // previous vertex; the flags say where that vertex had edges.
-      const std::uint8_t previous = states_[slot];
-      edges_.reuse(slot, held(), (previous & out_edges_bit) != 0, (previous & in_edges_bit) != 0);
-      states_[slot] = 0;
-      marks_[slot] = 0;
-    }
-
-    // The epoch of the marks, the graph's own: a view's clear starts the
-    // graph's new epoch.
-    [[nodiscard]] constexpr std::uint32_t& mark_epoch() noexcept { return counts_->mark_epoch; }
-    [[nodiscard]] constexpr std::uint32_t mark_epoch() const noexcept { return counts_->mark_epoch; }
-
-    // The mark of the vertex in slot, in this epoch.
-    [[nodiscard]] constexpr bool is_marked(std::size_t slot) const noexcept {
-      return marks_[slot] == mark_epoch() + 1;
-    }
-    constexpr void set_mark(std::size_t slot, bool marked) noexcept {
-      marks_[slot] = marked ? mark_epoch() + 1 : 0;
-    }
-
-    // What rule makes of an arc between two slots in use: define it (new,
-    // or an edge given the weight the rule keeps), leave the edge as it is,
-    // or refuse it. keep_last needs no look at the edge: defining replaces.
-    enum class arc_fate : unsigned char { define, leave, refuse };
-    [[nodiscard]] constexpr arc_fate fate_of(std::size_t from, std::size_t to, const Weight& weight,
-                                             repeated_arc rule) const {
-      if (rule == repeated_arc::keep_last) {
-        return arc_fate::define;
-      }
-      const Weight* const had = edges_.find(from, to);
-      if (had == nullptr) {
-        return arc_fate::define;
-      }
-      if (rule == repeated_arc::refuse) {
-        return arc_fate::refuse;
-      }
-      if constexpr (requires { weight < *had; }) {
-        return weight < *had ? arc_fate::define : arc_fate::leave;
-      } else {
-        return arc_fate::define; // no lighter among weights without <: the last
-      }
-    }
-
-    // Defines the edge between two slots in use, or gives it weight; false
-    // and nothing changed when there is no room for it.
-    constexpr bool define_edge(std::size_t from, std::size_t to, const Weight& weight) {
-      if (!edges_.define(from, to, weight)) {
-        return false;
-      }
-      states_[from] |= out_edges_bit;
-      states_[to] |= in_edges_bit;
-      return true;
-    }
-
-    // A key as KeyOf computes it: a reference where KeyOf gives one.
-    using computed_key = typename detail::key_of_vertex<Vertex, Key, KeyOf>::type;
-    static constexpr computed_key key_of(const Vertex& vertex) {
-      return detail::key_of_vertex<Vertex, Key, KeyOf>::of(vertex);
-    }
-
-    // The number of vertices held, with what the graph keeps true said to the
-    // optimiser: it never passes the capacity. With a small capacity fixed at
-    // compile time, the compiler otherwise sees loops that could run past the
-    // arrays, and warns of it.
-    [[nodiscard, gnu::always_inline]] constexpr std::size_t held() const noexcept {
-      const std::size_t count = counts_->vertices;
-      if (count > max_vertices_.value) {
-        __builtin_unreachable();
-      }
-      return count;
-    }
-
-    // Slots are counted from 0 here: slots 0 .. held() - 1 hold the
-    // vertices in the order they were added.
-    detail::capacity<detail::view_extent> max_vertices_;
-    detail::vertex_counts* counts_;
-    typename layout::vertex_array vertices_;
-    typename layout::state_array states_;
-    typename layout::mark_array marks_;
-    edge_store edges_;
-    [[no_unique_address]] typename layout::index_type index_;
   };
 
   // The graph itself, for either extent and either storage: room for Extent
@@ -1349,7 +1401,7 @@ struct graph {
 
   private:
     template <typename>
-    friend class basic_view_type;
+    friend class basic_view_reads;
 
     using vertex_array = typename layout::vertex_array;
     using edge_store = typename layout::edge_store;
