@@ -745,7 +745,6 @@ struct graph {
     using reads::held;
     using reads::in_edges_bit;
     using reads::index_;
-    using reads::is_marked;
     using reads::key_of;
     using reads::last_mark_epoch;
     using reads::mark_epoch;
