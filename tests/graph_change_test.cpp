@@ -190,8 +190,12 @@ TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
   g.add_two_way({2, 1}, 45, repeated_arc::keep_lighter);
   EXPECT_EQ(edges_of(g), "1>2=40 2>1=45 ");
 
-  // A load that gives 3 -> 4 three times and 1 -> 2 again.
-  const std::vector<roads::arc_type> arcs = {{3, 4, 9}, {1, 2, 30}, {3, 4, 5}, {5, 6, 1}, {3, 4, 7}};
+  // A load that gives 1 -> 2 again, and four edges three times each, the
+  // lightest first, between or last: whatever order the load sorts them in,
+  // one rule picks the weight.
+  const std::vector<roads::arc_type> arcs = {{3, 4, 9}, {6, 7, 2}, {1, 2, 30}, {7, 0, 8}, {3, 4, 5},
+                                             {0, 3, 9}, {5, 6, 1}, {6, 7, 9},  {0, 3, 2}, {3, 4, 7},
+                                             {7, 0, 9}, {6, 7, 8}, {0, 3, 8},  {7, 0, 2}};
   try {
     g.load_edges(arcs, repeated_arc::refuse);
     ADD_FAILURE() << "no error";
@@ -200,10 +204,10 @@ TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
   }
   EXPECT_EQ(edges_of(g), "1>2=40 2>1=45 ");
   g.load_edges(arcs, repeated_arc::keep_lighter);
-  EXPECT_EQ(edges_of(g), "1>2=30 2>1=45 3>4=5 5>6=1 ");
+  EXPECT_EQ(edges_of(g), "0>3=2 1>2=30 2>1=45 3>4=5 5>6=1 6>7=2 7>0=2 ");
   g.load_edges(arcs);
-  EXPECT_EQ(edges_of(g), "1>2=30 2>1=45 3>4=7 5>6=1 ") << "by default the last given";
-  EXPECT_EQ(g.num_edges(), 4);
+  EXPECT_EQ(edges_of(g), "0>3=8 1>2=30 2>1=45 3>4=7 5>6=1 6>7=8 7>0=2 ") << "by default the last given";
+  EXPECT_EQ(g.num_edges(), 7);
 }
 
 // The vertices after a removed one move down a slot with their keys, marks

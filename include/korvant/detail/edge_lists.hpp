@@ -7,6 +7,7 @@
 #include <utility> // std::move, std::exchange
 
 #include <korvant/detail/slot.hpp>
+#include <korvant/detail/staged_arcs.hpp>
 #include <korvant/detail/storage.hpp>
 
 namespace korvant::detail {
@@ -25,14 +26,6 @@ namespace korvant::detail {
 // unless the edge lies past the list's last target: then O(1). A
 // walk gives a source's edges in slot order, as a matrix row does; an edge's
 // cursor is its place in the pool, and `none` ends every list.
-// An edge in the pool: its target, and the next edge of its source. Trivial,
-// so that a new pool is zeroed memory; one type for every extent, so that a
-// view reads any pool.
-struct edge_link {
-  std::uint32_t target;
-  std::uint32_t next;
-};
-
 // The counts of a pool of edges, which its operations change.
 struct edge_tally {
   std::size_t used = 0;  // edges in the lists
@@ -230,43 +223,37 @@ public:
         before = here;
       });
     }
-    if (!ordered) {
-      if (base == 0) {
-        sort_by_counting(end, count_of_slots);
-      } else {
-        heap_sort(base, end);
+    staged_arcs<Weight> arcs(links_, weights_);
+    if (!ordered && base == 0) {
+      // The counts live in the lists' entries, all empty then: first_ back
+      // to empty lists afterwards, last_ written when a list is published.
+      arcs.sort_from_empty(end, count_of_slots, array_view<std::uint32_t>(first_),
+                           array_view<std::uint32_t>(last_));
+      for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
+        first_[slot] = none;
       }
+    } else if (!ordered) {
+      arcs.heap_sort(base, end);
     }
     // Given twice: two neighbours alike once in order (never where the arcs
     // came strictly in order).
     bool repeated = false;
     for (std::uint32_t at = ordered ? end : base + 1; at < end && !repeated; ++at) {
-      repeated = same_ends(at, at - 1);
+      repeated = arcs.same_ends(at, at - 1);
       if (repeated && rule == repeated_arc::refuse) {
         return at;
       }
     }
-    // Defined already: a run's targets met in its source's list, walked once
-    // beside the run.
-    if (base != 0) {
-      for (std::uint32_t run = base; run < end;) {
-        const std::uint32_t from = links_[run].next;
-        std::uint32_t in_list = first_[from];
-        for (; run < end && links_[run].next == from; ++run) {
-          while (in_list != none && links_[in_list].target < links_[run].target) {
-            in_list = links_[in_list].next;
-          }
-          if (in_list != none && links_[in_list].target == links_[run].target) {
-            if (rule == repeated_arc::refuse) {
-              return run;
-            }
-            repeated = true;
-          }
-        }
-      }
+    const std::uint32_t defined =
+        find_defined(base, end, [&](std::uint32_t /*run*/, std::uint32_t /*in_list*/) {
+          repeated = true;
+          return rule == repeated_arc::refuse;
+        });
+    if (defined != none) {
+      return defined;
     }
     if (repeated) {
-      end = merge_repeated(base, end, rule, resolve);
+      end = merge_repeated(arcs, base, end, rule, resolve);
     }
     // Published: each run linked where it lies, then merged into its source's
     // list where the list has edges already.
@@ -379,123 +366,6 @@ private:
     return {before, at};
   }
 
-  // The staged arcs of the empty pool, [0, end), put in order of source slot
-  // (first_ holding the counts and then each source's next place) and then of
-  // target within each source.
-  constexpr void sort_by_counting(std::uint32_t end, std::size_t count_of_slots) {
-    distribute(0, end, count_of_slots, first_, [](const link& arc) { return arc.next; });
-    // first_ now holds where each run ends: back to empty lists, whatever
-    // follows.
-    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
-      first_[slot] = none;
-    }
-    for (std::uint32_t run = 0; run < end;) {
-      std::uint32_t after = run;
-      while (after < end && links_[after].next == links_[run].next) {
-        ++after;
-      }
-      sort_run(run, after, count_of_slots);
-      run = after;
-    }
-  }
-
-  // Arcs [first, last) put in order of slot_of(arc), a slot below
-  // count_of_slots, by a counting sort in place: counts holds each slot's
-  // count and then its next place. A placed arc carries placed_bit in its
-  // target meanwhile; every cursor and slot lies below it. Every swap places
-  // one arc for good: O(arcs + slots) steps, no memory beside them.
-  static constexpr std::uint32_t placed_bit = 0x80000000U;
-  template <typename Array, typename SlotOf>
-  constexpr void distribute(std::uint32_t first, std::uint32_t last, std::size_t count_of_slots,
-                            Array& counts, SlotOf slot_of) {
-    const auto unplaced = [&slot_of](link arc) {
-      arc.target &= ~placed_bit;
-      return slot_of(arc);
-    };
-    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
-      counts[slot] = 0;
-    }
-    for (std::uint32_t at = first; at < last; ++at) {
-      ++counts[slot_of(links_[at])];
-    }
-    std::uint32_t start = first;
-    for (std::size_t slot = 0; slot < count_of_slots; ++slot) {
-      const std::uint32_t arcs = counts[slot];
-      counts[slot] = start;
-      start += arcs;
-    }
-    for (std::uint32_t at = first; at < last; ++at) {
-      while ((links_[at].target & placed_bit) == 0) {
-        const std::uint32_t to = counts[unplaced(links_[at])]++;
-        if (to != at) {
-          swap_arcs(at, to);
-        }
-        links_[to].target |= placed_bit;
-      }
-    }
-    for (std::uint32_t at = first; at < last; ++at) {
-      links_[at].target &= ~placed_bit;
-    }
-  }
-
-  // Arcs [first, last) of one source, by target: insertion for the few a
-  // vertex mostly has; for a hub, whose arcs are a good part of the slots'
-  // number, a counting sort (its counts in last_, unused while the pool is
-  // staged: each list's last edge is set when it is published); a heap sort
-  // for those between.
-  constexpr void sort_run(std::uint32_t first, std::uint32_t last, std::size_t count_of_slots) {
-    if (last - first > 32 && (last - first) * std::size_t{8} >= count_of_slots) {
-      distribute(first, last, count_of_slots, last_, [](const link& arc) { return arc.target; });
-      return;
-    }
-    if (last - first > 32) {
-      heap_sort(first, last);
-      return;
-    }
-    for (std::uint32_t at = first + 1; at < last; ++at) {
-      for (std::uint32_t down = at; down > first && links_[down - 1].target > links_[down].target; --down) {
-        swap_arcs(down - 1, down);
-      }
-    }
-  }
-
-  // Arcs [first, last) by source, then target, in place: O(n log n) steps,
-  // no memory beside them.
-  [[nodiscard]] constexpr bool arc_before(std::uint32_t a, std::uint32_t b) const noexcept {
-    return links_[a].next < links_[b].next ||
-           (links_[a].next == links_[b].next && links_[a].target < links_[b].target);
-  }
-  constexpr void heap_sort(std::uint32_t first, std::uint32_t last) {
-    const std::uint32_t size = last - first;
-    const auto sift = [&](std::uint32_t root, std::uint32_t bound) {
-      for (std::uint32_t child = 2 * root + 1; child < bound; child = 2 * root + 1) {
-        if (child + 1 < bound && arc_before(first + child, first + child + 1)) {
-          ++child;
-        }
-        if (!arc_before(first + root, first + child)) {
-          return;
-        }
-        swap_arcs(first + root, first + child);
-        root = child;
-      }
-    };
-    for (std::uint32_t root = size / 2; root-- > 0;) {
-      sift(root, size);
-    }
-    for (std::uint32_t bound = size; bound-- > 1;) {
-      swap_arcs(first, first + bound);
-      sift(0, bound);
-    }
-  }
-
-  constexpr void swap_arcs(std::uint32_t a, std::uint32_t b) noexcept {
-    const link held = links_[a];
-    links_[a] = links_[b];
-    links_[b] = held;
-    using std::swap;
-    swap(weights_[a], weights_[b]);
-  }
-
   // The run from run (linked, none at its end) merged into from's list,
   // which has edges and none of the run's targets.
   constexpr void merge(std::uint32_t from, std::uint32_t run) noexcept {
@@ -530,20 +400,32 @@ private:
     }
   }
 
-  [[nodiscard]] constexpr bool same_ends(std::uint32_t a, std::uint32_t b) const noexcept {
-    return links_[a].next == links_[b].next && links_[a].target == links_[b].target;
-  }
-  // Whether the rule keeps the lighter weight: keep_lighter, over weights
-  // ordered by <; otherwise the last is kept.
-  [[nodiscard]] static constexpr bool by_weight(repeated_arc rule) noexcept {
-    return rule == repeated_arc::keep_lighter && requires(const Weight& a, const Weight& b) { a < b; };
-  }
-  [[nodiscard]] static constexpr bool lighter_than(const Weight& a, const Weight& b) {
-    if constexpr (requires { a < b; }) {
-      return a < b;
-    } else {
-      return false;
+  // Of the staged arcs [base, end), in order, each whose edge is defined
+  // already, with the edge's place, to visit until it returns true: that
+  // arc, or none. Each run's targets are met in its source's list, walked
+  // once beside the run; dropped arcs are passed over.
+  template <typename Visit>
+  constexpr std::uint32_t find_defined(std::uint32_t base, std::uint32_t end, Visit visit) {
+    if (base == 0) {
+      return none; // no edge defined before the load
     }
+    for (std::uint32_t run = base; run < end;) {
+      const std::uint32_t from = links_[run].next;
+      std::uint32_t in_list = first_[from];
+      for (; run < end && links_[run].next == from; ++run) {
+        const std::uint32_t to = links_[run].target;
+        if (to == staged_arcs<Weight>::dropped) {
+          continue;
+        }
+        while (in_list != none && links_[in_list].target < to) {
+          in_list = links_[in_list].next;
+        }
+        if (in_list != none && links_[in_list].target == to && visit(run, in_list)) {
+          return run;
+        }
+      }
+    }
+    return none;
   }
 
   // The staged arcs [base, end), in order, some given twice or defined
@@ -554,73 +436,25 @@ private:
   // resolved again and its weight written to its ends' first staged arc,
   // before anything is changed: its copy may throw. Then nothing can.
   template <typename Resolve>
-  constexpr std::uint32_t merge_repeated(std::uint32_t base, std::uint32_t end, repeated_arc rule,
-                                         Resolve& resolve) {
-    const bool lighter = by_weight(rule);
+  constexpr std::uint32_t merge_repeated(staged_arcs<Weight>& arcs, std::uint32_t base, std::uint32_t end,
+                                         repeated_arc rule, Resolve& resolve) {
+    const bool lighter = arcs.by_weight(rule);
     if (!lighter) {
       for (std::uint32_t i = 0; i < end - base; ++i) {
         resolve(i, [&](std::size_t from, std::size_t to, const Weight& weight) {
-          // The first staged arc of these ends: staged arcs are in order of
-          // source, then target.
-          std::uint32_t low = base;
-          std::uint32_t high = end;
-          while (low < high) {
-            const std::uint32_t middle = low + (high - low) / 2;
-            const link& arc = links_[middle];
-            if (arc.next < from || (arc.next == from && arc.target < to)) {
-              low = middle + 1;
-            } else {
-              high = middle;
-            }
-          }
-          weights_[low].store(weight);
+          weights_[arcs.first_alike(base, end, from, to)].store(weight);
         });
       }
     }
-    constexpr std::uint32_t dropped = 0xFFFFFFFFU;
-    // Given twice: the first of each run of alike arcs keeps the weight.
-    for (std::uint32_t at = base + 1, first = base; at < end; ++at) {
-      if (!same_ends(at, first)) {
-        first = at;
-      } else {
-        if (lighter && lighter_than(weights_[at].load(), weights_[first].load())) {
-          weights_[first].store_moved(weights_[at].take());
-        }
-        links_[at].target = dropped;
+    arcs.drop_repeats(base, end, lighter);
+    find_defined(base, end, [&](std::uint32_t run, std::uint32_t in_list) {
+      if (!lighter || arcs.lighter_than(weights_[run].load(), weights_[in_list].load())) {
+        weights_[in_list].store_moved(weights_[run].take());
       }
-    }
-    // Defined already: the edge takes the weight the rule keeps.
-    if (base != 0) {
-      for (std::uint32_t run = base; run < end;) {
-        const std::uint32_t from = links_[run].next;
-        std::uint32_t in_list = first_[from];
-        for (; run < end && links_[run].next == from; ++run) {
-          if (links_[run].target == dropped) {
-            continue;
-          }
-          while (in_list != none && links_[in_list].target < links_[run].target) {
-            in_list = links_[in_list].next;
-          }
-          if (in_list != none && links_[in_list].target == links_[run].target) {
-            if (!lighter || lighter_than(weights_[run].load(), weights_[in_list].load())) {
-              weights_[in_list].store_moved(weights_[run].take());
-            }
-            links_[run].target = dropped;
-          }
-        }
-      }
-    }
-    std::uint32_t kept = base;
-    for (std::uint32_t at = base; at < end; ++at) {
-      if (links_[at].target != dropped) {
-        if (kept != at) {
-          links_[kept] = links_[at];
-          weights_[kept].store_moved(weights_[at].take());
-        }
-        ++kept;
-      }
-    }
-    return kept;
+      links_[run].target = staged_arcs<Weight>::dropped;
+      return false;
+    });
+    return arcs.compact(base, end);
   }
 
   // Each written before it is read: a list's first edge when its slot is
