@@ -3,8 +3,7 @@
 
 #include <cstddef> // std::size_t
 #include <cstdint> // std::uint32_t
-#include <type_traits>
-#include <utility> // std::move, std::exchange
+#include <utility> // std::exchange
 
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/staged_arcs.hpp>
@@ -87,13 +86,13 @@ public:
   // Defines the edge from -> to with weight, or gives an existing one weight.
   // False, and nothing changed, when the edge is new and every edge's room is
   // in use. A throwing copy of weight leaves the lists as they were, and an
-  // existing weight as replace() leaves it. An edge past the source's last
+  // existing weight as replace_held() leaves it. An edge past the source's last
   // target (edges given in ascending order, as a sorted file gives them), or
   // before its first, costs constant time; one between, a walk of the list.
   [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
     const place where = seek(from, to);
     if (where.at != none && links_[where.at].target == to) {
-      replace(weights_[where.at], weight);
+      replace_held(weights_[where.at], weight);
       return true;
     }
     tally& pool = counts();
@@ -385,18 +384,6 @@ private:
       last_[from] &= ~in_one_run;
       before = run;
       run = next_of_run;
-    }
-  }
-
-  // A new weight for an edge that has one: made first and moved in where
-  // moving cannot throw, so that a throwing copy keeps the old weight, as a
-  // matrix cell does. Otherwise the weight is as its copy assignment leaves it.
-  static constexpr void replace(slot<Weight>& into, const Weight& weight) {
-    if constexpr (std::is_nothrow_copy_assignable_v<Weight> || !std::is_nothrow_move_assignable_v<Weight>) {
-      into.store(weight);
-    } else {
-      Weight copy(weight);
-      into.store_moved(std::move(copy));
     }
   }
 

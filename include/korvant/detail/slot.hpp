@@ -74,4 +74,17 @@ private:
   std::optional<T> value_;
 };
 
+// A new value for a slot that holds one: made first and moved in where
+// moving cannot throw, so that a throwing copy keeps the old value.
+// Otherwise the value is as its copy assignment leaves it.
+template <typename T>
+constexpr void replace_held(slot<T>& into, const T& value) {
+  if constexpr (std::is_nothrow_copy_assignable_v<T> || !std::is_nothrow_move_assignable_v<T>) {
+    into.store(value);
+  } else {
+    T copy(value);
+    into.store_moved(std::move(copy));
+  }
+}
+
 } // namespace korvant::detail
