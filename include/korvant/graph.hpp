@@ -175,10 +175,17 @@ struct storage_traits<sparse_storage<MaxEdges>> {
 // What a graph keeps beside its arrays and its operations change: how many
 // vertices it holds, and the epoch of its marks. All zeroes in a new graph.
 // (A capacity is at most 0x7FFFFFFF, so the count fits in 32 bits, and the
-// two take one word of a 64-bit target's.)
+// two take one word of a 64-bit target's.) The count has a type of its own,
+// not std::uint32_t: a view reads it through the graph's address, and as a
+// std::uint32_t it could be any element of a search's std::uint32_t arrays,
+// so a loop would read it again after every store into them.
+enum class vertex_total : std::uint32_t {};
 struct vertex_counts {
-  std::uint32_t vertices = 0;
+  vertex_total vertices{};
   std::uint32_t mark_epoch = 0;
+
+  [[nodiscard]] constexpr std::size_t held() const noexcept { return static_cast<std::size_t>(vertices); }
+  constexpr void hold(std::size_t count) noexcept { vertices = static_cast<vertex_total>(count); }
 };
 
 // The arrays of a graph of one extent (view_extent: its view's) and storage.
@@ -643,7 +650,7 @@ struct graph {
       // leaves the graph as it was.
       vertices_[slot].store(vertex);
       index_.insert(at, slot, key);
-      counts_->vertices = static_cast<std::uint32_t>(slot + 1);
+      counts_->hold(slot + 1);
       // A slot filled again after clear must not inherit the edges of its
       // previous vertex; the flags say where that vertex had edges.
       const std::uint8_t previous = states_[slot];
@@ -710,7 +717,7 @@ struct graph {
     // compile time, the compiler otherwise sees loops that could run past the
     // arrays, and warns of it.
     [[nodiscard, gnu::always_inline]] constexpr std::size_t held() const noexcept {
-      const std::size_t count = counts_->vertices;
+      const std::size_t count = counts_->held();
       if (count > max_vertices_.value) {
         __builtin_unreachable();
       }
@@ -797,7 +804,7 @@ struct graph {
     // contents until add_vertex fills the slot again and resets what its
     // previous vertex used (a row and a column, or its list of edges).
     constexpr void clear() noexcept {
-      counts_->vertices = 0;
+      counts_->hold(0);
       edges_.clear();
       index_.clear();
     }
@@ -979,7 +986,7 @@ struct graph {
       // The slot left free keeps what the last vertex's row and column
       // held, for add_vertex to reset.
       states_[count - 1] = out_edges_bit | in_edges_bit;
-      counts_->vertices = static_cast<std::uint32_t>(count - 1);
+      counts_->hold(count - 1);
       return true;
     }
 
@@ -1236,7 +1243,7 @@ struct graph {
     requires(Moved == dynamic_extent) basic_graph_type(basic_graph_type&& other)
     noexcept
         : max_vertices_{std::exchange(other.max_vertices_.value, 0)},
-          counts_{std::exchange(other.counts_.vertices, 0), other.counts_.mark_epoch},
+          counts_{std::exchange(other.counts_.vertices, {}), other.counts_.mark_epoch},
           vertices_(detail::take_storage, other.vertices_), states_(detail::take_storage, other.states_),
           marks_(detail::take_storage, other.marks_), edges_(detail::take_storage, other.edges_),
           index_(detail::take_storage, other.index_) {}
@@ -1350,7 +1357,7 @@ struct graph {
     }
     [[nodiscard]] constexpr std::int32_t size() const noexcept { return view().size(); }
     [[nodiscard]] constexpr std::int32_t num_vertices() const noexcept { return view().size(); }
-    [[nodiscard]] constexpr bool empty() const noexcept { return counts_.vertices == 0; }
+    [[nodiscard]] constexpr bool empty() const noexcept { return counts_.held() == 0; }
     [[nodiscard]] constexpr std::int32_t num_edges() const noexcept { return view().num_edges(); }
 
     // Walks: each holds this graph's address.
@@ -1367,7 +1374,7 @@ struct graph {
     // The vertices by number. What a walk reads at each step is read from
     // this graph's own storage, through the same storage calls the view
     // makes, so that a walk over it makes no view per step.
-    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return counts_.vertices; }
+    [[nodiscard]] constexpr std::size_t vertex_count() const noexcept { return counts_.held(); }
     [[nodiscard]] constexpr std::optional<std::size_t> number_of(const Key& key) const {
       return view().number_of(key);
     }
@@ -1380,12 +1387,12 @@ struct graph {
       return detail::edge_walk<basic_graph_type, true>{*this, n};
     }
     [[nodiscard]] constexpr std::size_t first_edge(std::size_t n) const noexcept {
-      return edges_.first(n, counts_.vertices);
+      return edges_.first(n, counts_.held());
     }
     [[nodiscard]] constexpr std::size_t next_edge(std::size_t n, std::size_t cursor) const noexcept {
-      return edges_.next(n, cursor, counts_.vertices);
+      return edges_.next(n, cursor, counts_.held());
     }
-    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(counts_.vertices); }
+    [[nodiscard]] constexpr std::size_t edges_end() const noexcept { return edges_.end(counts_.held()); }
     [[nodiscard]] constexpr std::size_t edge_target(std::size_t cursor) const noexcept {
       return edges_.target(cursor);
     }
