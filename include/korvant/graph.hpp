@@ -1412,7 +1412,7 @@ struct graph {
     using vertex_array = typename layout::vertex_array;
     using edge_store = typename layout::edge_store;
 
-    // Slots are counted from 0 here: slots 0 .. counts_.vertices - 1 hold
+    // Slots are counted from 0 here: slots 0 .. vertex_count() - 1 hold
     // the vertices in the order they were added.
     [[no_unique_address]] detail::capacity<Extent> max_vertices_;
     detail::vertex_counts counts_;

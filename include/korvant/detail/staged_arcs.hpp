@@ -33,7 +33,6 @@ public:
   // The target a merge gives an arc it drops: past every slot.
   static constexpr std::uint32_t dropped = 0xFFFFFFFFU;
 
-  [[nodiscard]] constexpr std::uint32_t source(std::uint32_t at) const noexcept { return links_[at].next; }
   [[nodiscard]] constexpr bool same_ends(std::uint32_t a, std::uint32_t b) const noexcept {
     return links_[a].next == links_[b].next && links_[a].target == links_[b].target;
   }

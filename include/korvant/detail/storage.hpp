@@ -37,9 +37,9 @@ inline constexpr bool compact_code = false;
 #endif
 
 // The making of a view for a call: built for speed, always inlined, so
-// that the parts of the view the call does not read are never built (a
-// walk over a graph makes one at every step); built for size, left to the
-// compiler, which keeps one copy for all the calls.
+// that the parts of the view the call does not read are never built (an
+// owning graph makes one for each operation it is asked); built for size,
+// left to the compiler, which keeps one copy for all the calls.
 #if defined(__OPTIMIZE_SIZE__) || !(defined(__GNUC__) || defined(__clang__))
 #define KORVANT_DETAIL_INLINE_VIEW
 #else
