@@ -773,7 +773,19 @@ struct graph {
     using typename reads::found;
 
   public:
-    using reads::reads;
+    // The view of a graph, as basic_view_reads makes it. Declared here, not
+    // inherited: an inherited constructor drops the base's inlining, and
+    // every operation of an owning graph makes a view.
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+        KORVANT_DETAIL_INLINE_VIEW constexpr basic_view_type( // NOLINT(google-explicit-constructor)
+            basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : reads(owner) {}
+    template <std::size_t Extent, typename OwnStorage>
+    requires std::same_as<typename detail::storage_traits<OwnStorage>::view, Storage>
+        KORVANT_DETAIL_INLINE_VIEW constexpr explicit basic_view_type(
+            const basic_graph_type<Extent, OwnStorage>& owner) noexcept
+        : reads(owner) {}
     // Questions the changes ask, named here as they stay: public.
     using reads::contains;
     using reads::edge_defined;

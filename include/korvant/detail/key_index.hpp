@@ -37,6 +37,12 @@ struct index_entry {
   std::uint32_t slot = 0;
 };
 
+// The epoch of an index's table. A view reads it through its graph's
+// address; as a std::uint32_t it could be any entry's stamp or slot, or an
+// edge's link, so a load of many edges would read it again after every
+// store into them. As an enumeration it is none of those.
+enum class index_epoch : std::uint32_t {};
+
 // The keys of up to capacity slots, each kept as a copy made once, and an
 // open-addressing table (linear probing, at most half full) of the slots that
 // hold them. Slots are filled in order from 0; a slot emptied on its own
@@ -78,12 +84,14 @@ public:
   // epoch's stamp, so a new epoch empties the table without touching it;
   // once in 2³² clears the stamps run out and the table is swept.
   constexpr void clear() noexcept {
-    std::uint32_t& epoch = counted(epoch_);
-    if (++epoch == last_epoch) {
+    index_epoch& epoch = counted(epoch_);
+    const std::uint32_t next = static_cast<std::uint32_t>(epoch) + 1;
+    epoch = index_epoch{next};
+    if (next == last_epoch) {
       for (std::size_t i = 0; i < table_size(); ++i) {
         table_[i] = entry{};
       }
-      epoch = 0;
+      epoch = index_epoch{};
     }
   }
 
@@ -158,7 +166,9 @@ public:
 private:
   using entry = index_entry;
   static constexpr std::uint32_t last_epoch = 0xFFFFFFFFU;
-  [[nodiscard]] constexpr std::uint32_t stamp() const noexcept { return counted(epoch_) + 1; }
+  [[nodiscard]] constexpr std::uint32_t stamp() const noexcept {
+    return static_cast<std::uint32_t>(counted(epoch_)) + 1;
+  }
   // Whether another index has taken the table (only one over a resource
   // can be moved from), and the entries in it: none then.
   [[nodiscard]] constexpr bool taken() const noexcept {
@@ -217,7 +227,7 @@ private:
   entry_array table_;
   [[no_unique_address]] spare_array spare_{};
   // Counted in the index itself, or in a view the index's own.
-  counts_for<std::uint32_t, Extent> epoch_{};
+  counts_for<index_epoch, Extent> epoch_{};
   [[no_unique_address]] Hash hash_{};
 };
 
