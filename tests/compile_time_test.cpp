@@ -241,4 +241,37 @@ static_assert(walk_run<linear_map>() == ((12345'21'31LL * 10 + 5) * 10 + 4) * 10
 static_assert(walk_run<indexed_map, indexed_map::inline_sparse_graph_type<6, 4>>() ==
               ((12345'21'31LL * 10 + 5) * 10 + 4) * 100 + 78 + 2000);
 
+// A key function is called as std::invoke calls it: a function, a function
+// object, a pointer to a data member or to a member function, and the same
+// members through vertices that are pointers. Each graph finds 7 by its key
+// and hands back the vertex that holds it.
+struct depot {
+  int id;
+  [[nodiscard]] constexpr int number() const { return id; }
+};
+constexpr int depot_id(const depot& d) { return d.id; }
+struct depot_id_of {
+  constexpr int operator()(const depot& d) const { return d.id; }
+};
+constexpr depot north{3};
+constexpr depot south{7};
+constexpr const depot& held_depot(const depot& d) { return d; }
+constexpr const depot& held_depot(const depot* d) { return *d; }
+template <auto KeyOf, typename Vertex>
+constexpr int key_function_run(Vertex first, Vertex second) {
+  using depots = korvant::graph<Vertex, int, int, KeyOf, korvant::instance{"CT.DEPOTS"}>;
+  typename depots::template inline_graph_type<2> g;
+  g.add_vertex(first);
+  g.add_vertex(second);
+  Vertex found = first;
+  g.retrieve(7, found);
+  return g.contains(3) && !g.contains(5) ? depot_id(held_depot(found)) : -1;
+}
+static_assert(key_function_run<depot_id>(north, south) == 7);
+static_assert(key_function_run<depot_id_of{}>(north, south) == 7);
+static_assert(key_function_run<&depot::id>(north, south) == 7);
+static_assert(key_function_run<&depot::number>(north, south) == 7);
+static_assert(key_function_run<&depot::id>(&north, &south) == 7);
+static_assert(key_function_run<&depot::number>(&north, &south) == 7);
+
 } // namespace

@@ -3,14 +3,13 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <bit>        // std::bit_cast
-#include <concepts>   // std::copyable, std::equality_comparable
-#include <cstddef>    // std::size_t
-#include <cstdint>    // std::int32_t, SIZE_MAX
-#include <cstring>    // std::memchr
-#include <functional> // std::invoke, std::hash
+#include <bit>      // std::bit_cast
+#include <concepts> // std::copyable, std::equality_comparable
+#include <cstddef>  // std::size_t
+#include <cstdint>  // std::int32_t, SIZE_MAX
+#include <cstring>  // std::memchr
 #include <limits>
-#include <memory> // std::construct_at, std::destroy_at
+#include <memory> // std::construct_at, std::destroy_at, std::hash
 #include <optional>
 #include <span>
 #include <string_view>

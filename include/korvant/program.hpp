@@ -3,11 +3,11 @@
 
 #include <korvant/detail/language.hpp> // before anything that needs C++20
 
-#include <cstddef>    // std::size_t
-#include <cstdio>     // std::fflush: C stdio's buffers before an immediate end
-#include <cstdlib>    // EXIT_SUCCESS, EXIT_FAILURE, std::_Exit, std::free
-#include <exception>  // std::exception_ptr, std::set_terminate
-#include <functional> // std::invoke
+#include <concepts>  // std::invocable
+#include <cstddef>   // std::size_t
+#include <cstdio>    // std::fflush: C stdio's buffers before an immediate end
+#include <cstdlib>   // EXIT_SUCCESS, EXIT_FAILURE, std::_Exit, std::free
+#include <exception> // std::exception_ptr, std::set_terminate
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -120,7 +120,7 @@ int run_program(Body&& body) noexcept {
   std::set_terminate(detail::terminate_with_report);
 #if defined(__cpp_exceptions)
   try {
-    std::invoke(std::forward<Body>(body));
+    std::forward<Body>(body)();
     standard_output().new_line_if_unfinished();
     return EXIT_SUCCESS;
   } catch (...) {
@@ -131,7 +131,7 @@ int run_program(Body&& body) noexcept {
   if (detail::installed_handler == nullptr) {
     set_error_handler(detail::report_and_end);
   }
-  std::invoke(std::forward<Body>(body));
+  std::forward<Body>(body)();
   standard_output().new_line_if_unfinished();
   return EXIT_SUCCESS;
 #endif

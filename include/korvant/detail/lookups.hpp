@@ -6,9 +6,8 @@
 #include <cstddef>     // std::size_t
 #include <cstdint>     // SIZE_MAX
 #include <cstring>     // std::memchr
-#include <functional>  // std::invoke
 #include <limits>      // std::numeric_limits
-#include <type_traits> // std::invoke_result_t, std::is_constant_evaluated
+#include <type_traits> // std::invoke_result_t, std::is_constant_evaluated, std::is_member_pointer_v
 #include <utility>     // std::cmp_less, std::cmp_greater, std::index_sequence
 
 #include <korvant/detail/slot.hpp>
@@ -67,7 +66,26 @@ struct key_of_vertex {
   static constexpr bool gives_reference =
       std::is_lvalue_reference_v<result> && std::is_same_v<std::remove_cvref_t<result>, Key>;
   using type = std::conditional_t<gives_reference, const Key&, Key>;
-  static constexpr type of(const Vertex& vertex) { return std::invoke(KeyOf, vertex); }
+  // KeyOf called as std::invoke calls it: a function or a function object,
+  // or a pointer to a member of the vertex (or of what the vertex points
+  // to). Written out so that no unit that holds a graph pays for
+  // <functional>, a sixth of what one preprocesses.
+  static constexpr type of(const Vertex& vertex) {
+    using key_function = decltype(KeyOf);
+    if constexpr (!std::is_member_pointer_v<key_function>) {
+      return KeyOf(vertex);
+    } else if constexpr (std::is_member_function_pointer_v<key_function>) {
+      if constexpr (requires { (vertex.*KeyOf)(); }) {
+        return (vertex.*KeyOf)();
+      } else {
+        return ((*vertex).*KeyOf)();
+      }
+    } else if constexpr (requires { vertex.*KeyOf; }) {
+      return vertex.*KeyOf;
+    } else {
+      return (*vertex).*KeyOf;
+    }
+  }
 };
 
 // Whether KeyOf gives back, at compile time, every value its one-byte
@@ -82,13 +100,16 @@ constexpr bool gives_back_every_byte(std::index_sequence<Values...> /*values*/) 
 }
 template <typename Vertex, typename Key, auto KeyOf>
 constexpr bool byte_keys_of_themselves() {
-  constexpr bool one_byte_number = std::is_same_v<Vertex, Key> && sizeof(Vertex) == 1 &&
-                                   (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>);
-  if constexpr (one_byte_number && slot_kind_of<Vertex> == slot_kind::plain && sizeof(slot<Vertex>) == 1) {
-    return gives_back_every_byte<Vertex, KeyOf>(std::make_index_sequence<256>{});
-  } else {
-    return false;
+  // A number first, and only then its size: a vertex may be a pointer.
+  constexpr bool number =
+      std::is_same_v<Vertex, Key> && (std::is_integral_v<Vertex> || std::is_enum_v<Vertex>);
+  if constexpr (number) {
+    if constexpr (sizeof(Vertex) == 1 && slot_kind_of<Vertex> == slot_kind::plain &&
+                  sizeof(slot<Vertex>) == 1) {
+      return gives_back_every_byte<Vertex, KeyOf>(std::make_index_sequence<256>{});
+    }
   }
+  return false;
 }
 
 // The lookups that keep nothing beside the vertices: no storage to make,
