@@ -247,15 +247,21 @@ private:
     const std::size_t start = present(v.graph, from);
     require_workspace(g, work);
     ready();
-    const pass p = begin(v.work);
-    const auto take = [&v, &visit](std::size_t slot) { return goes_on(visit, v.graph.key_at(slot)); };
+    return traverse_views<DepthFirst>(v.graph, v.work, start, visit);
+  }
+  // The traversal itself, on the views alone: its code is the same for
+  // every capacity of the graph and the workspace.
+  template <bool DepthFirst, typename GraphView, typename WorkView, typename Visit>
+  static constexpr std::size_t traverse_views(GraphView& g, WorkView& work, std::size_t start, Visit& visit) {
+    const pass p = begin(work);
+    const auto take = [&g, &visit](std::size_t slot) { return goes_on(visit, g.key_at(slot)); };
     std::size_t visited = 0;
     if constexpr (DepthFirst) {
-      visited = explore_depth_first(v.graph, v.work, p, start, take);
+      visited = explore_depth_first(g, work, p, start, take);
     } else {
-      visited = explore_breadth_first<false>(v.graph, v.work, p, start, take).taken;
+      visited = explore_breadth_first<false>(g, work, p, start, take).taken;
     }
-    mark_listed(v.graph, v.work, visited);
+    mark_listed(g, work, visited);
     return visited;
   }
   // Breadth first until `target` is taken.
