@@ -187,6 +187,23 @@ struct vertex_counts {
   constexpr void hold(std::size_t count) noexcept { vertices = static_cast<vertex_total>(count); }
 };
 
+// Whether a graph can remove a vertex: what the removal moves moves
+// without a throw (a vertex, a weight, and with an index a key, which is
+// hashed and compared again), so that the graph never stops half moved.
+template <typename Vertex, typename Key, typename Weight, typename Lookup>
+constexpr bool removes_vertices() {
+  constexpr bool moves =
+      std::is_nothrow_move_assignable_v<slot<Vertex>> && std::is_nothrow_move_assignable_v<edge_cell<Weight>>;
+  if constexpr (lookup_traits<Lookup, Key>::indexed) {
+    using hash = typename lookup_traits<Lookup, Key>::hash;
+    return moves && std::is_nothrow_move_assignable_v<slot<Key>> &&
+           std::is_nothrow_invocable_v<const hash&, const Key&>&& noexcept(std::declval<const Key&>() ==
+                                                                           std::declval<const Key&>());
+  } else {
+    return moves;
+  }
+}
+
 // The arrays of a graph of one extent (view_extent: its view's) and storage.
 template <typename Vertex, typename Key, auto KeyOf, typename Weight, typename Lookup, std::size_t Extent,
           typename Storage>
@@ -795,21 +812,8 @@ struct graph {
     [[nodiscard]] constexpr basic_view_type view() noexcept { return *this; }
     [[nodiscard]] constexpr const basic_view_type view() const noexcept { return *this; }
 
-    // Whether remove_vertex is offered: what it moves moves without a
-    // throw (a vertex, a weight, and with an index a key, which is hashed
-    // and compared again).
-    static constexpr bool removes_vertices = [] {
-      constexpr bool moves = std::is_nothrow_move_assignable_v<detail::slot<Vertex>> &&
-                             std::is_nothrow_move_assignable_v<detail::edge_cell<Weight>>;
-      if constexpr (detail::lookup_traits<Lookup, Key>::indexed) {
-        using hash = typename detail::lookup_traits<Lookup, Key>::hash;
-        return moves && std::is_nothrow_move_assignable_v<detail::slot<Key>> &&
-               std::is_nothrow_invocable_v<const hash&, const Key&>&& noexcept(std::declval<const Key&>() ==
-                                                                               std::declval<const Key&>());
-      } else {
-        return moves;
-      }
-    }();
+    // Whether remove_vertex is offered (see detail::removes_vertices).
+    static constexpr bool removes_vertices = detail::removes_vertices<Vertex, Key, Weight, Lookup>();
 
     // Empties the graph in constant time. Slots and edges keep their
     // contents until add_vertex fills the slot again and resets what its
