@@ -86,12 +86,13 @@ public:
   constexpr void clear() noexcept {
     index_epoch& epoch = counted(epoch_);
     const std::uint32_t next = static_cast<std::uint32_t>(epoch) + 1;
-    epoch = index_epoch{next};
     if (next == last_epoch) {
       for (std::size_t i = 0; i < table_size(); ++i) {
         table_[i] = entry{};
       }
       epoch = index_epoch{};
+    } else {
+      epoch = index_epoch{next};
     }
   }
 
