@@ -265,6 +265,30 @@ TEST(Lookup, ClearForgetsEveryKey) {
   }
 }
 
+// The table's epochs run out after 2^32 - 1 clears: the table is swept
+// then, and the keys of the first epoch, whose entries carry the stamp the
+// epochs start again from, must not read as present.
+TEST(Lookup, IndexEpochsWrap) {
+  plain_indexed::inline_graph_type<4> g;
+  for (int id = 0; id < 4; ++id) {
+    g.add_vertex({id, 0});
+  }
+  using epochs = korvant::detail::graph_probe;
+  epochs::key_index_epoch(g) = korvant::detail::index_epoch{0xFFFFFFFFU - 3};
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    g.clear();
+    for (int id = 0; id < 4; ++id) {
+      EXPECT_FALSE(g.contains(id)) << id;
+    }
+    g.add_vertex({round, 0});
+    for (int id = 0; id < 4; ++id) {
+      EXPECT_EQ(g.contains(id), id == round) << id;
+    }
+  }
+  EXPECT_LT(static_cast<std::uint32_t>(epochs::key_index_epoch(g)), 4U) << "the epochs started again";
+}
+
 // Integer keys in steps, hashed by the identity as std::hash hashes them,
 // spread over the table as random keys do: few comparisons per lookup on
 // average, and no long probe. A stride that shares factors with the table,

@@ -122,12 +122,18 @@ struct lookup_traits<indexed_lookup<Hash>, Key> {
 } // namespace detail
 
 namespace detail {
-// For the tests: the epoch of a graph's marks, which no operation shows.
+// For the tests: the epochs of a graph's marks and of its hash index, which
+// no operation shows.
 struct graph_probe {
   template <typename G>
   static constexpr std::uint32_t& mark_epoch(G& g) noexcept {
     auto view = g.view();
     return view.mark_epoch();
+  }
+  template <typename G>
+  static constexpr index_epoch& key_index_epoch(G& g) noexcept {
+    auto view = g.view();
+    return counted(view.index_.epoch_);
   }
 };
 } // namespace detail

@@ -43,6 +43,8 @@ struct index_entry {
 // store into them. As an enumeration it is none of those.
 enum class index_epoch : std::uint32_t {};
 
+struct graph_probe; // the tests' reader of what no operation shows (graph.hpp)
+
 // The keys of up to capacity slots, each kept as a copy made once, and an
 // open-addressing table (linear probing, at most half full) of the slots that
 // hold them. Slots are filled in order from 0; a slot emptied on its own
@@ -195,6 +197,7 @@ private:
 
   template <typename, typename, std::size_t>
   friend class key_index;
+  friend struct graph_probe;
 
   static constexpr std::size_t table_extent =
       fixed_extent(Extent) ? std::size_t{1} << index_table_bits(Extent) : Extent;
