@@ -700,8 +700,9 @@ TYPED_TEST(Search, NumberedKeysAnswerAsTheIndex) {
 
 // A search that fails changes nothing: not the marks, not the caller's
 // queues, not the last shortest paths kept in the workspace. The graph has a
-// negative edge out of 3 and a cycle 2 <-> 4; its earlier shortest paths are
-// from 1, and only 3 is marked.
+// negative edge out of 3 (given after its earlier shortest paths, from 1,
+// since a search by weight refuses a graph that holds one) and a cycle
+// 2 <-> 4, and only 3 is marked.
 struct failing_search {
   const char* what;
   std::function<void()> call;
@@ -716,7 +717,6 @@ TYPED_TEST(Search, FailuresChangeNothing) {
     g.add_vertex({key, "town"});
   }
   g.add_edge({1, 2}, 5);
-  g.add_edge({3, 1}, -1);
   g.add_edge({2, 4}, 1);
   g.add_edge({4, 2}, 1);
   const auto made_work = forms::make<typename TypeParam::template workspace_t<searches, 64>>(capacity);
@@ -726,6 +726,7 @@ TYPED_TEST(Search, FailuresChangeNothing) {
   auto& work = *made_work;
   auto& small = *made_small;
   searches::shortest_paths(g, 1, work);
+  g.add_edge({3, 1}, -1);
   g.clear_all_marks();
   g.mark_vertex(3);
   const auto made_queue = forms::make<typename TypeParam::template queue_t<roads::key_queue, 64>>(capacity);
@@ -873,6 +874,78 @@ TEST(SearchRange, RangeErrorsOnlyForDistancesOutOfRange) {
   range_errors_only_for_distances_out_of_range<korvant::ranged<std::int32_t, 0, 1000>>(1, cases);
   // A plain int: the same shapes at a scale where the thousand is near its end.
   range_errors_only_for_distances_out_of_range<int>(std::numeric_limits<int>::max() / 1000, cases);
+}
+
+// A search by weight refuses a graph that holds a negative weight anywhere,
+// before it starts, whatever it would reach: past one, a distance found
+// could be wrong (1 -> 4 is 1, by 1 -> 3 -> 4, where Dijkstra's method would
+// settle 4 at 2), and on a negative cycle there is no shortest distance at
+// all. The error names the first negative edge in slot order; once the
+// graph holds none, the search answers.
+struct negative_case {
+  const char* what;
+  std::vector<weighted_edge> edges;
+  int from;
+  int to;
+  const char* reason;
+  std::optional<int> distance_without; // once the negative edges are gone
+};
+TYPED_TEST(Search, ANegativeWeightAnywhereIsRefused) {
+  const std::vector<negative_case> cases{
+      {"a shorter route through a negative edge",
+       {{1, 2, 1}, {1, 3, 3}, {2, 4, 1}, {3, 4, -2}},
+       1,
+       4,
+       " weight -2 of edge 3 -> 4",
+       2},
+      {"a negative cycle, into it", {{8, 9, -7}, {9, 8, 3}}, 9, 8, " weight -7 of edge 8 -> 9", 3},
+      {"a negative cycle, start and target one",
+       {{8, 9, -7}, {9, 8, 3}},
+       8,
+       8,
+       " weight -7 of edge 8 -> 9",
+       0},
+      {"a negative edge the search never reaches",
+       {{1, 2, 5}, {6, 7, -1}},
+       1,
+       2,
+       " weight -1 of edge 6 -> 7",
+       5},
+  };
+  const auto zero = [](int /*key*/) { return 0; };
+  for (const negative_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto made_graph = forms::make<typename TypeParam::template graph_t<roads, 64>>(capacity);
+    auto& g = *made_graph;
+    for (int key = 1; key <= 9; ++key) {
+      g.add_vertex({key, "town"});
+    }
+    const auto made_work = forms::make<typename TypeParam::template workspace_t<searches, 64>>(capacity);
+    auto& work = *made_work;
+    for (const weighted_edge& e : c.edges) {
+      g.add_edge({e.from, e.to}, e.weight);
+    }
+    const std::vector<std::function<void()>> searches_by_weight{
+        [&] { searches::shortest_paths(g, c.from, work); },
+        [&] { (void)searches::shortest_path(g, c.from, c.to, work); },
+        [&] { (void)searches::shortest_path(g, c.from, c.to, work, zero); },
+        [&] { (void)searches::shortest_path(std::as_const(g), c.from, c.to, work); },
+    };
+    for (const auto& search : searches_by_weight) {
+      try {
+        search();
+        ADD_FAILURE() << "no weight_error";
+      } catch (const searches::weight_error& raised) {
+        EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(c.reason));
+      }
+    }
+    for (const weighted_edge& e : c.edges) {
+      if (e.weight < 0) {
+        g.remove_edge({e.from, e.to});
+      }
+    }
+    EXPECT_EQ(searches::shortest_path(g, c.from, c.to, work), c.distance_without);
+  }
 }
 
 // Each family of searches, named on its own, works in the workspace that

@@ -263,11 +263,58 @@ TYPED_TEST(Components, FailuresChangeNothing) {
     EXPECT_EQ(searches::distance_to(g, work, 2), heavy);
     EXPECT_EQ(searches::distance_to(g, work, 4), std::nullopt);
   }
-  EXPECT_EQ(handed, 1U) << "the first tree edge was handed on before the sum overflowed";
+  EXPECT_EQ(handed, 2U) << "every tree edge handed on before the total is found out of range";
 
   // Another search forgets the components.
   searches::breadth_first(g, 4, work, [](int) {});
   EXPECT_EQ(korvant::component_of(g, work, 4), std::nullopt);
+}
+
+// A spanning forest's total is out of range only when the total itself is:
+// with weights of mixed sign, a sum on the way may leave the range (the
+// chain's first two edges pass INT_MAX) while the whole lies in it. The
+// edges are given in both orders, and the 64-bit type wraps on the way.
+template <typename Weight>
+void forest_totals(const char* what, std::vector<Weight> chain, std::optional<Weight> total) {
+  using lines = korvant::graph<int, int, Weight, same_key, korvant::instance{"TEST.TOTALS"}>;
+  using searches = korvant::search<lines, korvant::instance{"TEST.TOTALS.SEARCH"}>;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(std::string{what} + (reversed ? ", reversed" : ""));
+    const auto n = static_cast<int>(chain.size()) + 1;
+    typename lines::graph_type g{n};
+    typename searches::workspace_type work{n};
+    for (int key = 1; key <= n; ++key) {
+      g.add_vertex(key);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+      const int from = reversed ? n - i : i + 1;
+      g.add_edge({from, reversed ? from - 1 : from + 1}, chain[static_cast<std::size_t>(i)]);
+    }
+    std::size_t handed = 0;
+    if (total) {
+      EXPECT_EQ(korvant::spanning_forest(g, work, [&](const auto&) { ++handed; }), *total);
+    } else {
+      EXPECT_THROW(korvant::spanning_forest(g, work, [&](const auto&) { ++handed; }),
+                   korvant::constraint_error);
+    }
+    EXPECT_EQ(handed, chain.size());
+  }
+}
+TEST(SpanningForest, TotalsOutOfRangeOnlyAtTheEnd) {
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  forest_totals<int>("past the top on the way", {top - 10, 20, -30}, top - 20);
+  forest_totals<int>("past the bottom on the way", {bottom + 10, -20, 30}, bottom + 20);
+  forest_totals<int>("past the top at the end", {top - 10, 20, -5}, std::nullopt);
+  forest_totals<int>("past the bottom at the end", {bottom, -1}, std::nullopt);
+  constexpr long long wide_top = std::numeric_limits<long long>::max();
+  forest_totals<long long>("64 bits, past the top on the way", {wide_top - 10, 20, -30}, wide_top - 20);
+  forest_totals<long long>("64 bits, twice past the top",
+                           {wide_top, wide_top, wide_top, -wide_top, -wide_top}, wide_top);
+  forest_totals<long long>("64 bits, past the top at the end", {wide_top, 1}, std::nullopt);
+  using short_weight = korvant::ranged<std::int32_t, -100, 100>;
+  forest_totals<short_weight>("a checked type past its top on the way", {90, 20, -30}, short_weight{80});
+  forest_totals<short_weight>("a checked type past its top", {90, 20}, std::nullopt);
 }
 
 } // namespace

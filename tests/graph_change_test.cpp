@@ -9,11 +9,15 @@
 
 #include "forms.hpp"
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -208,6 +212,57 @@ TYPED_TEST(GraphChange, ArcsGivenAgainFollowOneRule) {
   g.load_edges(arcs);
   EXPECT_EQ(edges_of(g), "0>3=8 1>2=30 2>1=45 3>4=7 5>6=1 6>7=8 7>0=2 ") << "by default the last given";
   EXPECT_EQ(g.num_edges(), 7);
+}
+
+// A floating-point weight that is no number is refused where it enters,
+// by each way in, naming the edge, with nothing changed: every sum and
+// comparison with it is false, so a search would answer nonsense.
+using rails =
+    korvant::graph<int, int, double, same_key, korvant::instance{"TEST.RAILS"}, korvant::indexed_lookup<>>;
+TYPED_TEST(GraphChange, WeightsThatAreNoNumberAreRefused) {
+  const auto made = forms::make<typename TypeParam::template graph_t<rails, capacity>>(capacity);
+  auto& g = *made;
+  for (int key = 0; key < 4; ++key) {
+    g.add_vertex(key);
+  }
+  g.add_edge({1, 2}, 0.5);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto edges = [&g] {
+    std::string text;
+    for (const auto& [from, to, weight] : g.edges()) {
+      text += std::to_string(from) + '>' + std::to_string(to) + '=' + std::to_string(weight) + ' ';
+    }
+    return text;
+  };
+  const std::string before = edges();
+  const std::vector<rails::arc_type> arcs = {{0, 1, 1.0}, {2, 3, nan}, {3, 0, 2.0}};
+  const std::vector<std::pair<const char*, std::function<void()>>> entries{
+      {" weight of edge 2 -> 3 not a number",
+       [&] {
+         g.add_edge({2, 3}, nan);
+       }},
+      {" weight of edge 1 -> 2 not a number", [&] { g.add_edge(1, 2, nan); }},
+      {" weight of edge 0 -> 1 not a number",
+       [&] {
+         g.add_two_way({0, 1}, nan);
+       }},
+      {" weight of edge 2 -> 3 not a number", [&] { g.load_edges(arcs); }},
+      {" weight of edge 2 -> 3 not a number", [&] { g.load_edges(arcs, korvant::repeated_arc::refuse); }},
+  };
+  for (const auto& [reason, enter] : entries) {
+    SCOPED_TRACE(reason);
+    try {
+      enter();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const rails::edge_error& refused) {
+      EXPECT_TRUE(std::string_view{refused.message()}.ends_with(reason)) << refused.message();
+    }
+    EXPECT_EQ(edges(), before);
+  }
+  const korvant::add_edge_result refused{korvant::add_edge_status::not_a_number};
+  EXPECT_EQ(g.try_add_edge({1, 2}, nan), refused);
+  EXPECT_EQ(g.try_add_two_way({3, 2}, nan), refused);
+  EXPECT_EQ(edges(), before);
 }
 
 // The vertices after a removed one move down a slot with their keys, marks

@@ -358,6 +358,10 @@ void expect_same(const Graph& g, const graph_model& m, const std::string& where)
     }
   }
   ASSERT_EQ(all_walked, all_modelled) << where;
+  ASSERT_EQ(g.negative_weights(),
+            static_cast<std::size_t>(
+                std::count_if(m.edges.begin(), m.edges.end(), [](const auto& e) { return e.second < 0; })))
+      << where;
   // Each vertex's edges, in the order of their targets' slots, with weights.
   for (int from = 0; from < key_universe; ++from) {
     const std::string edges = answer([&] {
@@ -407,6 +411,8 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
   const int a = static_cast<int>(random() % key_universe);
   const int b = static_cast<int>(random() % key_universe);
   const int value = static_cast<int>(random() % 100);
+  // Some weights below zero, which the graph counts.
+  const int weight = value - 20;
   const std::string vertex_error = "MODEL.GRAPH.VERTEX_ERROR";
   const auto rule = static_cast<korvant::repeated_arc>(random() % 3);
   switch (random() % 15) {
@@ -436,12 +442,12 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
   case 4: {
     // By default, and under each rule for an edge defined already.
     graph_model after = m;
-    const std::string expected = m.has(a) && m.has(b) ? after.put(a, b, value, rule) : vertex_error;
+    const std::string expected = m.has(a) && m.has(b) ? after.put(a, b, weight, rule) : vertex_error;
     ASSERT_EQ(answer([&] {
                 if (random() % 2 == 0 && rule == korvant::repeated_arc::keep_last) {
-                  g.add_edge({a, b}, value);
+                  g.add_edge({a, b}, weight);
                 } else {
-                  g.add_edge({a, b}, value, rule);
+                  g.add_edge({a, b}, weight, rule);
                 }
                 return std::string{};
               }),
@@ -466,11 +472,11 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
       expected = "MODEL.GRAPH.OVERFLOW";
     }
     if (expected.empty()) {
-      (void)after.put(a, b, value, rule);
-      (void)after.put(b, a, value, rule);
+      (void)after.put(a, b, weight, rule);
+      (void)after.put(b, a, weight, rule);
     }
     ASSERT_EQ(answer([&] {
-                g.add_two_way({a, b}, value, rule);
+                g.add_two_way({a, b}, weight, rule);
                 return std::string{};
               }),
               expected)
@@ -558,7 +564,7 @@ void random_step(std::mt19937& random, Graph& g, graph_model& m, const std::stri
       for (auto n = 1 + random() % 4; n > 0; --n) {
         const int from = static_cast<int>(random() % key_universe);
         const int to = static_cast<int>(random() % key_universe);
-        arcs.push_back({from, to, static_cast<int>(random() % 100)});
+        arcs.push_back({from, to, static_cast<int>(random() % 100) - 20});
         if (!m.has(from) || !m.has(to)) {
           expected = vertex_error;
         } else if (expected.empty() && rule == korvant::repeated_arc::refuse &&

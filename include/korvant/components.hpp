@@ -230,7 +230,8 @@ typename W::search_type::unit_type >
 // state is a tree per vertex and a best arc per tree, in the workspace.
 // Raises capacity_error as the components do, and the weight type's range
 // error (constraint_error) when the total weight lies outside the weight
-// type's range, with out having been given the edges before.
+// type's range, once out has been given every edge: with weights of mixed
+// sign, a sum on the way out of range is no error.
 template <typename G, typename W, typename Out>
 requires graph_of < std::remove_cvref_t<G>,
 typename W::search_type::unit_type >
@@ -252,7 +253,7 @@ typename W::search_type::unit_type >
   std::uint32_t* const best_to = detail::workspace_access::list(v.work) + count;
   auto* const best_weight = detail::workspace_access::weights(v.work);
   parts::make_sets(tree_of, count);
-  weight_type total(0);
+  detail::weight_total<weight_type> total;
   // Whether the arc from -> to of weight w is lighter than tree's best: by
   // weight, then by the lower of its ends' slots, then the higher, so that
   // every tree picks from one order and no round closes a cycle.
@@ -309,15 +310,15 @@ typename W::search_type::unit_type >
       }
       joined = true;
       const weight_type& weight = best_weight[tree].load();
-      const std::optional<weight_type> sum = detail::try_add_weights(total, weight);
-      if (!sum) {
-        raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
-      }
-      total = *sum;
+      total.add(weight);
       out(typename parts::graph::arc_type{v.graph.key_at(from), v.graph.key_at(to), weight});
     }
   }
-  return total;
+  const std::optional<weight_type> sum = total.value();
+  if (!sum) {
+    raise(constraint_error("range check failed", KORVANT_DETAIL_HERE));
+  }
+  return *sum;
 }
 
 } // namespace korvant

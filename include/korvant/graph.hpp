@@ -193,6 +193,58 @@ struct vertex_counts {
   constexpr void hold(std::size_t count) noexcept { vertices = static_cast<vertex_total>(count); }
 };
 
+// Whether a weight type has values below zero. A graph of such weights
+// counts the edges that hold one, so that a search by weight can refuse the
+// graph before it starts, whatever it would reach, at no cost per edge.
+template <typename Weight>
+constexpr bool signed_weight() {
+  if constexpr (is_ranged<Weight>::value) {
+    return Weight::first < 0;
+  } else if constexpr (std::is_arithmetic_v<Weight>) {
+    return std::is_signed_v<Weight>;
+  } else {
+    return std::constructible_from<Weight, int> && requires(const Weight& w) {
+      { w < w } -> std::convertible_to<bool>;
+    };
+  }
+}
+template <typename Weight>
+[[nodiscard]] constexpr bool below_zero(const Weight& weight) {
+  if constexpr (signed_weight<Weight>()) {
+    return weight < Weight(0);
+  } else {
+    return false;
+  }
+}
+// A floating-point weight that is no number: refused where a weight enters
+// a graph, since every sum and comparison with it would be false.
+template <typename Weight>
+[[nodiscard]] constexpr bool not_a_number(const Weight& weight) noexcept {
+  if constexpr (std::is_floating_point_v<Weight>) {
+    return weight != weight;
+  } else {
+    return false;
+  }
+}
+
+// The counts of a graph whose weights can be below zero: also how many of
+// its edges hold such a weight.
+struct signed_vertex_counts : vertex_counts {
+  std::size_t negative_weights = 0;
+};
+template <typename Weight>
+using counts_for_weight = std::conditional_t<signed_weight<Weight>(), signed_vertex_counts, vertex_counts>;
+
+// The counts a moved graph takes; the one moved from keeps its marks' epoch
+// and holds nothing.
+template <typename Counts>
+constexpr Counts take_counts(Counts& counts) noexcept {
+  const Counts taken = counts;
+  counts = Counts{};
+  counts.mark_epoch = taken.mark_epoch;
+  return taken;
+}
+
 // Whether a graph can remove a vertex: what the removal moves moves
 // without a throw (a vertex, a weight, and with an index a key, which is
 // hashed and compared again), so that the graph never stops half moved.
@@ -223,6 +275,7 @@ struct graph_layout {
   // all zeroes, and unmarked).
   using mark_array = array_for<std::uint32_t, Extent>;
   using edge_store = typename storage_traits<Storage>::template edges<Weight, Extent>;
+  using counts_type = counts_for_weight<Weight>;
   // How a key's slot is found (lookups.hpp, key_index.hpp).
   using index_type = typename lookup_traits<Lookup, Key>::template index<Vertex, KeyOf, Extent>;
   static_assert(key_lookup<index_type, Key, vertex_array>);
@@ -250,9 +303,10 @@ struct add_vertex_result {
 
 // What try_add_edge did: defined the edge (or gave it the weight its rule
 // keeps), or why not: a key absent (add_edge's vertex_error), no room for a
-// new edge in edge lists (overflow), or an edge defined already, which the
-// rule refuse refuses (edge_error). True only when defined.
-enum class add_edge_status : unsigned char { added, key_absent, no_room, edge_present };
+// new edge in edge lists (overflow), an edge defined already, which the
+// rule refuse refuses (edge_error), or a floating-point weight that is no
+// number (edge_error). True only when defined.
+enum class add_edge_status : unsigned char { added, key_absent, no_room, edge_present, not_a_number };
 struct add_edge_result {
   add_edge_status status;
   constexpr explicit operator bool() const noexcept { return status == add_edge_status::added; }
@@ -605,12 +659,23 @@ struct graph {
     [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return is_marked(n); }
     constexpr void mark_at(std::size_t n) noexcept { set_mark(n, true); }
 
+    // How many edges hold a weight below zero (never any, with a weight type
+    // that has none): kept by every change, so asked in constant time.
+    [[nodiscard]] constexpr std::size_t negative_weights() const noexcept {
+      if constexpr (counts_negatives) {
+        return counts_->negative_weights;
+      } else {
+        return 0;
+      }
+    }
+
   protected:
     friend struct detail::graph_probe;
     template <std::size_t, typename>
     friend class basic_graph_type;
 
     static constexpr bool dense = detail::lookup_traits<Lookup, Key>::dense;
+    static constexpr bool counts_negatives = detail::signed_weight<Weight>();
     static constexpr std::uint32_t last_mark_epoch = 0xFFFFFFFEU;
     static constexpr std::uint8_t out_edges_bit = 2;
     static constexpr std::uint8_t in_edges_bit = 4;
@@ -655,6 +720,13 @@ struct graph {
     [[noreturn]] constexpr void raise_given_twice(std::size_t from, std::size_t to,
                                                   source_place where) const {
       detail::raise_with<edge_error>(where, detail::reason_kind::arc_given_twice, key_at(from), key_at(to));
+    }
+
+    // "weight of edge 3 -> 5 not a number", the arc between two slots in use.
+    [[noreturn]] constexpr void raise_not_a_number(std::size_t from, std::size_t to,
+                                                   source_place where) const {
+      detail::raise_with<edge_error>(where, detail::reason_kind::weight_not_a_number, key_at(from),
+                                     key_at(to));
     }
 
     // Whether a new vertex's key may take the next slot: with dense_lookup,
@@ -717,15 +789,61 @@ struct graph {
       }
     }
 
-    // Defines the edge between two slots in use, or gives it weight; false
-    // and nothing changed when there is no room for it.
+    // Defines the edge between two slots in use, or gives it weight, keeping
+    // the count of negative weights; false and nothing changed when there is
+    // no room for it.
     constexpr bool define_edge(std::size_t from, std::size_t to, const Weight& weight) {
-      if (!edges_.define(from, to, weight)) {
+      bool replaced_negative = false;
+      const auto replaced = [&replaced_negative](const Weight& old) {
+        replaced_negative = detail::below_zero(old);
+      };
+      if (!edges_.define(from, to, weight, replaced)) {
         return false;
       }
       states_[from] |= out_edges_bit;
       states_[to] |= in_edges_bit;
+      if constexpr (counts_negatives) {
+        counts_->negative_weights += std::size_t{detail::below_zero(weight)};
+        counts_->negative_weights -= std::size_t{replaced_negative};
+      }
       return true;
+    }
+    // Removes the edge between two slots in use, if there is one, keeping
+    // the count of negative weights.
+    constexpr bool drop_edge(std::size_t from, std::size_t to) noexcept {
+      if constexpr (counts_negatives) {
+        return edges_.remove(from, to, [this](const Weight& old) {
+          counts_->negative_weights -= std::size_t{detail::below_zero(old)};
+        });
+      } else {
+        return edges_.remove(from, to);
+      }
+    }
+    // How many edges into or out of slot hold a negative weight (an edge
+    // from the slot to itself once): what its removal takes from the count.
+    [[nodiscard]] constexpr std::size_t negative_weights_at(std::size_t slot) const noexcept {
+      std::size_t count = 0;
+      for (std::size_t e = edges_.first(slot, held()); e != edges_.end(held());
+           e = edges_.next(slot, e, held())) {
+        count += std::size_t{detail::below_zero(edges_.weight(slot, e))};
+      }
+      for (std::size_t from = 0; from < held(); ++from) {
+        const Weight* const weight = from == slot ? nullptr : edges_.find(from, slot);
+        count += std::size_t{weight != nullptr && detail::below_zero(*weight)};
+      }
+      return count;
+    }
+    // The count of negative weights made again from every edge, after a load
+    // of edge lists that merged its arcs in: O(vertices + edges).
+    constexpr void count_negative_weights() noexcept {
+      std::size_t count = 0;
+      for (std::size_t from = 0; from < held(); ++from) {
+        for (std::size_t e = edges_.first(from, held()); e != edges_.end(held());
+             e = edges_.next(from, e, held())) {
+          count += std::size_t{detail::below_zero(edges_.weight(from, e))};
+        }
+      }
+      counts_->negative_weights = count;
     }
 
     // A key as KeyOf computes it: a reference where KeyOf gives one.
@@ -749,7 +867,7 @@ struct graph {
     // Slots are counted from 0 here: slots 0 .. held() - 1 hold the
     // vertices in the order they were added.
     detail::capacity<detail::view_extent> max_vertices_;
-    detail::vertex_counts* counts_;
+    typename layout::counts_type* counts_;
     typename layout::vertex_array vertices_;
     typename layout::state_array states_;
     typename layout::mark_array marks_;
@@ -765,9 +883,12 @@ struct graph {
     friend struct detail::graph_probe;
     // What the changes use of the questions and the shared steps.
     using reads::absent_key;
+    using reads::count_negative_weights;
     using reads::counts_;
+    using reads::counts_negatives;
     using reads::define_edge;
     using reads::dense;
+    using reads::drop_edge;
     using reads::edges_;
     using reads::fate_of;
     using reads::find;
@@ -779,9 +900,11 @@ struct graph {
     using reads::mark_epoch;
     using reads::marks_;
     using reads::max_vertices_;
+    using reads::negative_weights_at;
     using reads::next_in_order;
     using reads::out_edges_bit;
     using reads::raise_given_twice;
+    using reads::raise_not_a_number;
     using reads::raise_refused;
     using reads::set_mark;
     using reads::slot_of_arc_end;
@@ -826,6 +949,9 @@ struct graph {
     // previous vertex used (a row and a column, or its list of edges).
     constexpr void clear() noexcept {
       counts_->hold(0);
+      if constexpr (counts_negatives) {
+        counts_->negative_weights = 0;
+      }
       edges_.clear();
       index_.clear();
     }
@@ -868,6 +994,9 @@ struct graph {
       if (!from.present || !to.present) {
         detail::raise_with<vertex_error>(KORVANT_DETAIL_HERE, absent_key, from.present ? to_key : from_key);
       }
+      if (detail::not_a_number(weight)) {
+        raise_not_a_number(from.slot, to.slot, KORVANT_DETAIL_HERE);
+      }
       const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
       if (fate == arc_fate::refuse) {
         raise_given_twice(from.slot, to.slot, KORVANT_DETAIL_HERE);
@@ -899,6 +1028,9 @@ struct graph {
       } else if (result.status == add_edge_status::no_room) {
         detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::no_room_for_edge, link.from,
                                      link.to, num_edges());
+      } else if (result.status == add_edge_status::not_a_number) {
+        detail::raise_with<edge_error>(KORVANT_DETAIL_HERE, detail::reason_kind::weight_not_a_number,
+                                       link.from, link.to);
       }
     }
     // add_two_way, and nothing set where it raises: the status says why.
@@ -908,6 +1040,9 @@ struct graph {
       const found b = find(link.to);
       if (!a.present || !b.present) {
         return {add_edge_status::key_absent};
+      }
+      if (detail::not_a_number(weight)) {
+        return {add_edge_status::not_a_number};
       }
       const arc_fate there = fate_of(a.slot, b.slot, weight, rule);
       const arc_fate back = a.slot == b.slot ? arc_fate::leave : fate_of(b.slot, a.slot, weight, rule);
@@ -935,7 +1070,7 @@ struct graph {
       if (second_fate == arc_fate::define) {
         const auto undo = [&] {
           if (first_new) {
-            (void)edges_.remove(first_from, first_to);
+            (void)drop_edge(first_from, first_to);
           }
         };
         detail::on_exit undo_on_throw{undo};
@@ -963,7 +1098,7 @@ struct graph {
     [[nodiscard]] constexpr bool try_remove_edge(const edge_type& edge) {
       const found from = find(edge.from);
       const found to = find(edge.to);
-      return from.present && to.present && edges_.remove(from.slot, to.slot);
+      return from.present && to.present && drop_edge(from.slot, to.slot);
     }
 
     // Removes the vertex with key, with every edge out of it and into it.
@@ -997,6 +1132,11 @@ struct graph {
         return false;
       }
       const std::size_t count = held();
+      if constexpr (counts_negatives) {
+        if (counts_->negative_weights != 0) {
+          counts_->negative_weights -= negative_weights_at(at.slot);
+        }
+      }
       edges_.remove_slot(at.slot, count);
       for (std::size_t slot = at.slot; slot + 1 < count; ++slot) {
         vertices_[slot] = std::move(vertices_[slot + 1]);
@@ -1044,6 +1184,7 @@ struct graph {
           detail::raise_with<overflow>(KORVANT_DETAIL_HERE, detail::reason_kind::arcs_beyond_room,
                                        edges_.load_room(), arcs.size());
         }
+        bool any_negative = false;
         const std::uint32_t twice = edges_.load(
             arcs.size(), held(),
             [&](std::size_t i, auto stage) {
@@ -1055,18 +1196,32 @@ struct graph {
                 index_.prefetch(arcs[i + ahead].to);
               }
               const arc_type& arc = arcs[i];
-              stage(slot_of_arc_end(arc.from), slot_of_arc_end(arc.to), arc.weight);
+              const std::size_t from = slot_of_arc_end(arc.from);
+              const std::size_t to = slot_of_arc_end(arc.to);
+              if (detail::not_a_number(arc.weight)) [[unlikely]] {
+                raise_not_a_number(from, to, KORVANT_DETAIL_HERE);
+              }
+              any_negative |= detail::below_zero(arc.weight);
+              stage(from, to, arc.weight);
             },
             rule);
         if (twice != edge_store::none) {
           const auto ends = edges_.staged(twice);
           raise_given_twice(ends.from, ends.to, KORVANT_DETAIL_HERE);
         }
+        if constexpr (counts_negatives) {
+          if (any_negative || counts_->negative_weights != 0) {
+            count_negative_weights();
+          }
+        }
       } else {
-        // As over edge lists: every key first, then every edge.
+        // As over edge lists: every key (and weight) first, then every edge.
         for (const arc_type& arc : arcs) {
-          (void)slot_of_arc_end(arc.from);
-          (void)slot_of_arc_end(arc.to);
+          const std::size_t from = slot_of_arc_end(arc.from);
+          const std::size_t to = slot_of_arc_end(arc.to);
+          if (detail::not_a_number(arc.weight)) {
+            raise_not_a_number(from, to, KORVANT_DETAIL_HERE);
+          }
         }
         if (rule != repeated_arc::refuse) {
           // Each arc in turn, as add_edge takes it: a matrix has room for all.
@@ -1092,6 +1247,9 @@ struct graph {
         const auto undo = [&] {
           for (std::size_t i = 0; i < done; ++i) {
             edges_.undefine(find(arcs[i].from).slot, find(arcs[i].to).slot);
+            if constexpr (counts_negatives) {
+              counts_->negative_weights -= std::size_t{detail::below_zero(arcs[i].weight)};
+            }
           }
         };
         detail::on_exit undo_on_throw{undo};
@@ -1165,6 +1323,9 @@ struct graph {
       const found to = find(to_key);
       if (!from.present || !to.present) {
         return {add_edge_status::key_absent};
+      }
+      if (detail::not_a_number(weight)) {
+        return {add_edge_status::not_a_number};
       }
       const arc_fate fate = fate_of(from.slot, to.slot, weight, rule);
       if (fate == arc_fate::refuse) {
@@ -1264,10 +1425,9 @@ struct graph {
     requires(Moved == dynamic_extent) basic_graph_type(basic_graph_type&& other)
     noexcept
         : max_vertices_{std::exchange(other.max_vertices_.value, 0)},
-          counts_{std::exchange(other.counts_.vertices, {}), other.counts_.mark_epoch},
-          vertices_(detail::take_storage, other.vertices_), states_(detail::take_storage, other.states_),
-          marks_(detail::take_storage, other.marks_), edges_(detail::take_storage, other.edges_),
-          index_(detail::take_storage, other.index_) {}
+          counts_{detail::take_counts(other.counts_)}, vertices_(detail::take_storage, other.vertices_),
+          states_(detail::take_storage, other.states_), marks_(detail::take_storage, other.marks_),
+          edges_(detail::take_storage, other.edges_), index_(detail::take_storage, other.index_) {}
     // Gives back this graph's storage to its resource and takes other's.
     template <std::size_t Moved = Extent>
     requires(Moved == dynamic_extent) basic_graph_type& operator=(basic_graph_type&& other) noexcept {
@@ -1424,6 +1584,9 @@ struct graph {
       return view().find_edge(from, to);
     }
     [[nodiscard]] constexpr bool marked_at(std::size_t n) const noexcept { return view().marked_at(n); }
+    [[nodiscard]] constexpr std::size_t negative_weights() const noexcept {
+      return view().negative_weights();
+    }
     constexpr void mark_at(std::size_t n) noexcept { view().mark_at(n); }
 
   private:
@@ -1436,7 +1599,7 @@ struct graph {
     // Slots are counted from 0 here: slots 0 .. vertex_count() - 1 hold
     // the vertices in the order they were added.
     [[no_unique_address]] detail::capacity<Extent> max_vertices_;
-    detail::vertex_counts counts_;
+    typename layout::counts_type counts_;
     vertex_array vertices_;
     typename layout::state_array states_;
     typename layout::mark_array marks_;
@@ -1626,6 +1789,7 @@ public:
   }
   [[nodiscard]] bool marked_at(std::size_t n) const noexcept { return store_.marked_at(n); }
   void mark_at(std::size_t n) noexcept { store_.mark_at(n); }
+  [[nodiscard]] std::size_t negative_weights() const noexcept { return store_.negative_weights(); }
 
 private:
   basic_graph_type<dynamic_extent> store_;

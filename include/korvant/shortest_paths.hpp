@@ -61,8 +61,9 @@ public:
   // and parent_of until the next shortest_paths (or shortest_path) on it
   // succeeds. Marks: afterwards exactly the reachable vertices are marked.
   // Raises vertex_error when `from` is absent, capacity_error as
-  // breadth_first, weight_error when an edge out of a reachable vertex has
-  // a negative weight, and the weight type's range error (constraint_error)
+  // breadth_first, weight_error when any edge of the graph has a negative
+  // weight (the first in slot order named; the graph counts them, so this
+  // costs nothing per edge), and the weight type's range error (constraint_error)
   // exactly when the shortest distance to a reachable vertex lies outside
   // the weight type's range: a longer sum out of range never counts, since
   // it cannot be the shortest. Cost: per reachable vertex, one matrix row
@@ -82,10 +83,10 @@ public:
   // distance_to, route_to and parent_of answer for the vertices settled
   // before the stop (`to` and its route among them) as after shortest_paths,
   // and for every other vertex as for one unreachable; the marks are the
-  // settled vertices. Raises as shortest_paths, but only for what the search
-  // met before it stopped: vertex_error when either key is absent,
-  // weight_error for a negative edge out of a settled vertex, and the range
-  // error when the distance to `to` lies outside the weight type's range.
+  // settled vertices. Raises as shortest_paths: vertex_error when either key
+  // is absent, weight_error when any edge has a negative weight, wherever it
+  // lies, and the range error (only for what the search met before it
+  // stopped) when the distance to `to` lies outside the weight type's range.
   // Cost: as shortest_paths over the vertices nearer than `to`.
   [[nodiscard]] static constexpr std::optional<weight_type>
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
@@ -222,6 +223,12 @@ private:
   static constexpr std::optional<weight_type> run_paths(auto& g, auto& work, std::size_t start,
                                                         std::size_t target, const Heuristic& heuristic) {
     constexpr bool guided = !std::is_same_v<Heuristic, no_heuristic>;
+    // The graph counts its negative weights: with one anywhere, a distance
+    // found could be wrong (or, on a negative cycle, none exists), so the
+    // search refuses before it starts, and no edge it walks needs a test.
+    if (g.negative_weights() != 0) [[unlikely]] {
+      raise_first_negative(g);
+    }
     const weight_type zero(0);
     const pass p = begin(work);
     const std::size_t half = p.half;
@@ -288,9 +295,6 @@ private:
       for (std::size_t e = g.first_edge(settled); e != g.edges_end(); e = g.next_edge(settled, e)) {
         const std::size_t to = g.edge_target(e);
         const weight_type& weight = g.edge_weight(settled, e);
-        if (weight < zero) {
-          raise_negative(g, settled, to, weight, KORVANT_DETAIL_HERE);
-        }
         if (!touched(work, p, to)) {
           touch(work, p, to);
           work.step_[to] = 0;
@@ -380,12 +384,20 @@ private:
   static constexpr bool sparse_form =
       !std::same_as<typename std::remove_cvref_t<G>::storage_type, matrix_storage>;
 
-  // "weight -3 of edge 1 -> 2": the negative weight of an edge between two
-  // slots, written only when the message is made.
-  [[noreturn]] static constexpr void raise_negative(const auto& g, std::size_t from, std::size_t to,
-                                                    const weight_type& weight, source_place where) {
-    detail::raise_with<weight_error>(where, detail::reason_kind::negative_weight, weight, g.key_at(from),
-                                     g.key_at(to));
+  // "weight -3 of edge 1 -> 2": the first negative weight in slot order of
+  // a graph that holds one, written only when the message is made. Out of
+  // line, since it walks every edge.
+  [[noreturn, gnu::cold]] static constexpr void raise_first_negative(const auto& g) {
+    for (std::size_t from = 0; from < g.vertex_count(); ++from) {
+      for (std::size_t e = g.first_edge(from); e != g.edges_end(); e = g.next_edge(from, e)) {
+        if (g.edge_weight(from, e) < weight_type(0)) {
+          detail::raise_with<weight_error>(KORVANT_DETAIL_HERE, detail::reason_kind::negative_weight,
+                                           g.edge_weight(from, e), g.key_at(from),
+                                           g.key_at(g.edge_target(e)));
+        }
+      }
+    }
+    __builtin_unreachable(); // the count said there is one
   }
 };
 

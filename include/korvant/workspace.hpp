@@ -59,6 +59,63 @@ constexpr std::optional<Weight> try_add_weights(const Weight& a, const Weight& b
   }
 }
 
+// A sum of weights that is exact whatever the order of its terms: with
+// weights of mixed sign a partial sum may leave the weight type's range
+// while the whole lies in it. Integers are summed in 64 bits, each wrap of
+// that sum counted, and the total is checked once, at the end; other
+// weights add as they are.
+template <typename Weight>
+class weight_total {
+  static constexpr bool integral = std::is_integral_v<Weight> || is_ranged<Weight>::value;
+  template <typename W>
+  struct rep_of {
+    using type = W;
+  };
+  template <typename W>
+  requires is_ranged<W>::value struct rep_of<W> {
+    using type = typename W::rep;
+  };
+  using rep = typename rep_of<Weight>::type;
+  using wide = std::conditional_t<std::is_signed_v<rep>, long long, unsigned long long>;
+
+public:
+  constexpr void add(const Weight& weight) {
+    if constexpr (integral) {
+      const auto term = static_cast<wide>(static_cast<rep>(weight));
+      if (__builtin_add_overflow(sum_, term, &sum_)) {
+        if constexpr (std::is_signed_v<wide>) {
+          wraps_ += term < 0 ? -1 : 1;
+        } else {
+          ++wraps_;
+        }
+      }
+    } else {
+      sum_ = sum_ + weight;
+    }
+  }
+  // The total, or nothing when it lies outside the weight type's range.
+  [[nodiscard]] constexpr std::optional<Weight> value() const {
+    if constexpr (integral) {
+      if (wraps_ != 0 || !std::in_range<rep>(sum_)) {
+        return std::nullopt;
+      }
+      const auto total = static_cast<rep>(sum_);
+      if constexpr (is_ranged<Weight>::value) {
+        if (total < Weight::first || total > Weight::last) {
+          return std::nullopt;
+        }
+      }
+      return Weight(total);
+    } else {
+      return sum_;
+    }
+  }
+
+private:
+  std::conditional_t<integral, wide, Weight> sum_{0};
+  long long wraps_ = 0; // the 64-bit sum's wraps, up (+1) or down (-1)
+};
+
 // A workspace's record: where its last shortest paths are and from where,
 // and the generation of each half of its per-vertex state.
 struct paths_record {

@@ -77,22 +77,31 @@ public:
     return at.defined() ? &at.weight() : nullptr;
   }
 
-  // Defines the edge from -> to with weight, or gives it weight; never out
-  // of room. A throwing copy of weight leaves the cell as edge_cell says,
-  // and the count as it was.
-  [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
-    cell(from, to).define(weight);
+  // Defines the edge from -> to with weight, or gives it weight, showing
+  // seen the weight it held first; never out of room. A throwing copy of
+  // weight leaves the cell as edge_cell says, and the count as it was.
+  template <typename Seen = ignore_weight>
+  [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight,
+                                      Seen seen = {}) {
+    cell_type& at = cell(from, to);
+    if (at.defined()) {
+      seen(at.weight());
+    }
+    at.define(weight);
     return true;
   }
 
   // Forgets the edge from -> to (undoing a load).
   constexpr void undefine(std::size_t from, std::size_t to) noexcept { cell(from, to).undefine(); }
-  // Removes the edge from -> to: false when there is none. Constant time.
-  constexpr bool remove(std::size_t from, std::size_t to) noexcept {
+  // Removes the edge from -> to, showing seen its weight: false when there
+  // is none. Constant time.
+  template <typename Seen = ignore_weight>
+  constexpr bool remove(std::size_t from, std::size_t to, Seen seen = {}) noexcept {
     cell_type& at = cell(from, to);
     if (!at.defined()) {
       return false;
     }
+    seen(at.weight());
     at.undefine();
     return true;
   }

@@ -89,9 +89,13 @@ public:
   // existing weight as replace_held() leaves it. An edge past the source's last
   // target (edges given in ascending order, as a sorted file gives them), or
   // before its first, costs constant time; one between, a walk of the list.
-  [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight) {
+  // An existing edge's weight is shown to seen before it is replaced.
+  template <typename Seen = ignore_weight>
+  [[nodiscard]] constexpr bool define(std::size_t from, std::size_t to, const Weight& weight,
+                                      Seen seen = {}) {
     const place where = seek(from, to);
     if (where.at != none && links_[where.at].target == to) {
+      seen(weights_[where.at].load());
       replace_held(weights_[where.at], weight);
       return true;
     }
@@ -138,15 +142,17 @@ public:
   [[nodiscard]] constexpr std::size_t load_room() const noexcept { return max_edges_.value - counts().top; }
   [[nodiscard]] constexpr bool room_for(std::size_t count) const noexcept { return count <= load_room(); }
 
-  // Removes the edge from -> to: false, and nothing changed, when there is
-  // none. Its room goes on the free list. Cost: a walk of from's list, as
-  // finding the edge takes.
-  constexpr bool remove(std::size_t from, std::size_t to) noexcept {
+  // Removes the edge from -> to, showing seen its weight: false, and
+  // nothing changed, when there is none. Its room goes on the free list.
+  // Cost: a walk of from's list, as finding the edge takes.
+  template <typename Seen = ignore_weight>
+  constexpr bool remove(std::size_t from, std::size_t to, Seen seen = {}) noexcept {
     const place where = seek(from, to);
     const std::uint32_t at = where.at;
     if (at == none || links_[at].target != to) {
       return false;
     }
+    seen(weights_[at].load());
     unlink(from, where.before, at);
     release(at);
     return true;

@@ -22,6 +22,13 @@ enum class repeated_arc : unsigned char { keep_last, keep_lighter, refuse };
 
 namespace detail {
 
+// What an edge store's define or remove does with the weight an edge held
+// before: nothing, unless the graph asks to see it.
+struct ignore_weight {
+  template <typename Weight>
+  constexpr void operator()(const Weight& /*held*/) const noexcept {}
+};
+
 // Storage whose size in bytes cannot even be counted: std::bad_array_new_length,
 // or without exceptions a constraint_error. Defined with the errors
 // (korvant/error.hpp), which every container's header includes before it

@@ -97,6 +97,7 @@ enum class reason_kind : unsigned char {
   arcs_beyond_room,
   negative_weight,
   key_not_last,
+  weight_not_a_number,
 };
 inline constexpr const char* reason_patterns[] = {
     "absent key%0",
@@ -110,6 +111,7 @@ inline constexpr const char* reason_patterns[] = {
     "room for%0 more edges,%1 arcs",
     "weight%0 of edge%1 ->%2",
     "key%0 not the last: only key%1 can be removed",
+    "weight of edge%0 ->%1 not a number",
 };
 
 // A reason written only when its message is: built without exceptions, an
