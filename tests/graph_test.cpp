@@ -292,6 +292,69 @@ TEST(SparseGraph, EdgeRoomIsBounded) {
   edge_room_is_bounded(*inside);
 }
 
+// Edge lists with room for no edge hold a set of vertices: every vertex
+// operation works, and every new edge is an overflow with nothing changed.
+template <typename Graph>
+void room_for_no_edges(Graph& g) {
+  EXPECT_EQ(g.max_edges(), 0);
+  for (int key = 1; key <= 3; ++key) {
+    g.add_vertex({key, "s" + std::to_string(key)});
+  }
+  EXPECT_THROW(g.add_edge({1, 2}, 1.0), lines::overflow);
+  EXPECT_EQ(g.try_add_two_way({1, 2}, 1.0).status, korvant::add_edge_status::no_room);
+  const std::vector<lines::arc_type> one = {{1, 2, 1.0}};
+  EXPECT_THROW(g.load_edges(one), lines::overflow);
+  g.load_edges({});
+  g.remove_vertex(2);
+  g.mark_vertex(3);
+  EXPECT_EQ(g.num_vertices(), 2);
+  EXPECT_EQ(g.num_edges(), 0);
+  EXPECT_EQ(successors(g, 1), std::vector<int>{});
+  EXPECT_TRUE(g.marked(3));
+}
+TEST(SparseGraph, RoomForNoEdgesMakesASetOfVertices) {
+  lines::sparse_graph_type at_creation{3, 0};
+  room_for_no_edges(at_creation);
+  const auto inside = std::make_unique<lines::inline_sparse_graph_type<3, 0>>();
+  room_for_no_edges(*inside);
+}
+
+// A capacity refused names the argument and why, at the line that gave it.
+TEST(GraphStore, RefusedCapacitiesNameWhichAndWhy) {
+  const struct {
+    const char* reason;
+    std::function<void()> make;
+  } cases[] = {
+      {"room for 0 vertices: at least 1", [] { lines::graph_type g{0}; }},
+      {"room for 0 vertices: at least 1",
+       [] {
+         lines::sparse_graph_type g{0, 4};
+       }},
+      {"room for -1 edges: at least 0",
+       [] {
+         lines::sparse_graph_type g{4, -1};
+       }},
+      {"room for 2147483648 vertices: at most 2147483647",
+       [] {
+         lines::sparse_graph_type g{std::int64_t{1} << 31, 4};
+       }},
+      {"room for 0 items: at least 1", [] { key_queue q{0}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    try {
+      c.make();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const korvant::constraint_error& refused) {
+      EXPECT_STREQ(refused.full_name(), "CONSTRAINT_ERROR");
+      EXPECT_THAT(std::string{refused.message()}, testing::EndsWith(std::string{" "} + c.reason));
+      const std::vector<named_place> places = places_in(refused.message());
+      ASSERT_EQ(places.size(), 1U) << refused.message();
+      EXPECT_THAT(source_line(places[0]), testing::ContainsRegex(R"( [gq]\{)")) << "the caller's line";
+    }
+  }
+}
+
 // Room for n vertices and m edges costs a fixed amount per vertex plus a
 // fixed amount per edge (target, link and weight), nothing per pair.
 int same(const int& key) { return key; }

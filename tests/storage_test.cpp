@@ -1,8 +1,8 @@
-// Every storage_bytes refuses a count whose storage cannot be counted in a
-// std::size_t, as the constructor refuses it: never wrapped round to a small
-// number, never a loop that does not end, whatever order a compiler counts
-// the parts in. Built with UBSan too, so that an overflowing shift on the way
-// is caught even where a later part refuses first.
+// Every storage_bytes refuses what its constructor refuses, in the same way:
+// a count out of range, and a count whose storage cannot be counted in a
+// std::size_t: never wrapped round to a small number, never a loop that does
+// not end, whatever order a compiler counts the parts in. Built with UBSan too, so that an overflowing shift
+// on the way is caught even where a later part refuses first.
 #include <korvant/algorithms.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/spsc_queue.hpp>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -49,32 +50,74 @@ TEST(Storage, CountsThatCannotBeCountedAreRefused) {
       {"linear graph, 16-byte vertex", [] { return wide_short::graph_type::storage_bytes(int32_max); }},
       {"linear graph, 16-byte vertex, int weights",
        [] { return wide::graph_type::storage_bytes(1518500249); }},
-      {"matrix past size_t", [] { return wide::graph_type::storage_bytes(SIZE_MAX / 2); }},
-      {"index table past size_t, matrix",
-       [] { return tags_indexed::graph_type::storage_bytes(past_half_of_size_t); }},
-      {"index table past size_t, edge lists",
-       [] { return tags_indexed::sparse_graph_type::storage_bytes(past_half_of_size_t, 1); }},
-      {"index table past size_t, edge lists, near the top",
-       [] { return tags_indexed::sparse_graph_type::storage_bytes((std::size_t{1} << 63) - 5, 1); }},
-      {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }},
-      {"hand-off queue, largest count",
-       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX); }},
-      {"hand-off queue, its spare slots past size_t",
-       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX - 10); }},
-      {"hand-off queue, its bytes past size_t",
-       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX / 4); }},
-      {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }},
-      {"edge lists, vertices and edges together past size_t",
-       [] { return wide::sparse_graph_type::storage_bytes(SIZE_MAX / 32, SIZE_MAX / 16); }},
   };
   for (const auto& c : cases) {
     EXPECT_THROW((void)c.bytes(), std::bad_array_new_length) << c.what;
   }
 }
 
+// A count that no constructor takes (a capacity lies in 1 .. 2147483647, a
+// graph's room for edges in 0 .. 2147483647) is refused as the constructor
+// refuses it: a constraint_error naming the count, before any storage is
+// counted.
+TEST(Storage, CountsOutOfRangeAreRefusedAsTheConstructorRefusesThem) {
+  const struct {
+    const char* what;
+    std::function<std::size_t()> bytes;
+    const char* reason;
+  } cases[] = {
+      {"matrix past size_t", [] { return wide::graph_type::storage_bytes(SIZE_MAX / 2); },
+       "room for 9223372036854775807 vertices: at most 2147483647"},
+      {"matrix, one past the largest count", [] { return wide::graph_type::storage_bytes(int32_max + 1); },
+       "room for 2147483648 vertices: at most 2147483647"},
+      {"index table past size_t, matrix",
+       [] { return tags_indexed::graph_type::storage_bytes(past_half_of_size_t); },
+       "room for 4611686018427387905 vertices: at most 2147483647"},
+      {"index table past size_t, edge lists",
+       [] { return tags_indexed::sparse_graph_type::storage_bytes(past_half_of_size_t, 1); },
+       " vertices: at most"},
+      {"index table past size_t, edge lists, near the top",
+       [] { return tags_indexed::sparse_graph_type::storage_bytes((std::size_t{1} << 63) - 5, 1); },
+       " vertices: at most"},
+      {"edge lists, 2^24 vertices and 2^32 edges",
+       [] { return wide::sparse_graph_type::storage_bytes(std::size_t{1} << 24, std::size_t{1} << 32); },
+       "room for 4294967296 edges: at most 2147483647"},
+      {"edge lists, 2^31 vertices and 16 edges",
+       [] { return wide::sparse_graph_type::storage_bytes(std::size_t{1} << 31, 16); },
+       "room for 2147483648 vertices: at most 2147483647"},
+      {"edge lists, no vertex", [] { return wide::sparse_graph_type::storage_bytes(0, 16); },
+       "room for 0 vertices: at least 1"},
+      {"edge lists, vertices and edges together past size_t",
+       [] { return wide::sparse_graph_type::storage_bytes(SIZE_MAX / 32, SIZE_MAX / 16); },
+       " vertices: at most"},
+      {"queue", [] { return wide::key_queue::queue_type::storage_bytes(SIZE_MAX / 4); }, " items: at most"},
+      {"queue of none", [] { return wide::key_queue::queue_type::storage_bytes(0); },
+       "room for 0 items: at least 1"},
+      {"hand-off queue, largest count",
+       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX); },
+       "room for 18446744073709551615 items: at most 2147483647"},
+      {"hand-off queue, its spare slots past size_t",
+       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX - 10); }, " items: at most"},
+      {"hand-off queue, its bytes past size_t",
+       [] { return korvant::spsc_queue<int>::queue_type::storage_bytes(SIZE_MAX / 4); }, " items: at most"},
+      {"workspace", [] { return work::storage_bytes(SIZE_MAX / 8); }, " vertices: at most"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      (void)c.bytes();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const korvant::constraint_error& refused) {
+      EXPECT_NE(std::string_view{refused.message()}.find(c.reason), std::string_view::npos)
+          << refused.message();
+      EXPECT_TRUE(std::string_view{refused.message()}.starts_with("storage_test.cpp:")) << refused.message();
+    }
+  }
+}
+
 // The same counts a little smaller are counted, not refused.
 TEST(Storage, LargestCountableCountsAreCounted) {
-  EXPECT_GT(tags_indexed::sparse_graph_type::storage_bytes(std::size_t{1} << 40, 1), std::size_t{1} << 44);
+  EXPECT_GT(tags_indexed::sparse_graph_type::storage_bytes(int32_max, 1), 4 * int32_max);
   EXPECT_GT(korvant::spsc_queue<char>::queue_type::storage_bytes(int32_max), int32_max);
 }
 

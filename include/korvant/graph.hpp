@@ -1390,27 +1390,29 @@ struct graph {
 
     constexpr basic_graph_type() noexcept requires(detail::fixed_extent(Extent)) = default;
 
-    // Storage taken here from resource. A max_vertices below 1 is a
-    // constraint_error at the caller's place.
+    // Storage taken here from resource. A max_vertices outside 1 ..
+    // 2147483647 is a constraint_error at the caller's place, naming it
+    // ("room for 0 vertices: at least 1").
     template <typename Resource>
-    requires(Extent == dynamic_extent && !sparse) basic_graph_type(positive max_vertices, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
-          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          marks_(max_vertices_.value, resource), edges_(max_vertices_.value, resource),
-          index_(max_vertices_.value, resource) {}
+    requires(Extent == dynamic_extent && !sparse)
+        basic_graph_type(vertex_room max_vertices, Resource* resource)
+        : max_vertices_{max_vertices.size()}, vertices_(max_vertices_.value, resource),
+          states_(max_vertices_.value, resource), marks_(max_vertices_.value, resource),
+          edges_(max_vertices_.value, resource), index_(max_vertices_.value, resource) {}
 
     // Room for max_vertices vertices and max_edges edges, taken here from
-    // resource (by default, the default memory resource). A count below 1 is
-    // a constraint_error at the caller's place.
+    // resource (by default, the default memory resource). Room for no edge
+    // makes a set of vertices. A count outside its range (vertices 1 ..
+    // 2147483647, edges 0 .. 2147483647) is a constraint_error at the
+    // caller's place, naming which ("room for 0 vertices: at least 1").
     template <typename Resource>
     requires(Extent == dynamic_extent && sparse)
-        basic_graph_type(positive max_vertices, positive max_edges, Resource* resource)
-        : max_vertices_{static_cast<std::size_t>(max_vertices.value())},
-          vertices_(max_vertices_.value, resource), states_(max_vertices_.value, resource),
-          marks_(max_vertices_.value, resource),
-          edges_(max_vertices_.value, static_cast<std::size_t>(max_edges.value()), resource),
-          index_(max_vertices_.value, resource) {}
-    basic_graph_type(positive max_vertices, positive max_edges) requires(Extent == dynamic_extent && sparse)
+        basic_graph_type(vertex_room max_vertices, edge_room max_edges, Resource* resource)
+        : max_vertices_{checked(max_vertices, max_edges)}, vertices_(max_vertices_.value, resource),
+          states_(max_vertices_.value, resource), marks_(max_vertices_.value, resource),
+          edges_(max_vertices_.value, max_edges.size(), resource), index_(max_vertices_.value, resource) {}
+    basic_graph_type(vertex_room max_vertices,
+                     edge_room max_edges) requires(Extent == dynamic_extent && sparse)
         : basic_graph_type(max_vertices, max_edges, vertex_array::default_resource()) {}
 
     // The forms with storage inside the object copy and move as values (a
@@ -1440,17 +1442,20 @@ struct graph {
 
     // Bytes that a graph of this many vertices (and edges) takes from its
     // memory resource, alignment included: a buffer this big is enough. A
-    // count whose storage cannot be counted is refused as the constructor
-    // refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices) requires(Extent == dynamic_extent &&
+    // count the constructor refuses is refused the same way: out of range,
+    // a constraint_error naming it; storage that cannot be counted,
+    // std::bad_array_new_length.
+    static constexpr std::size_t storage_bytes(vertex_room max_vertices) requires(Extent == dynamic_extent &&
                                                                                   !sparse) {
-      return detail::total_bytes(layout::vertex_bytes(max_vertices), edge_store::bytes_for(max_vertices));
+      return detail::total_bytes(layout::vertex_bytes(max_vertices.size()),
+                                 edge_store::bytes_for(max_vertices.size()));
     }
-    static constexpr std::size_t storage_bytes(std::size_t max_vertices,
-                                               std::size_t max_edges) requires(Extent == dynamic_extent &&
-                                                                               sparse) {
-      return detail::total_bytes(layout::vertex_bytes(max_vertices),
-                                 edge_store::bytes_for(max_vertices, max_edges));
+    static constexpr std::size_t storage_bytes(vertex_room max_vertices,
+                                               edge_room max_edges) requires(Extent == dynamic_extent &&
+                                                                             sparse) {
+      const std::size_t vertices = checked(max_vertices, max_edges);
+      return detail::total_bytes(layout::vertex_bytes(vertices),
+                                 edge_store::bytes_for(vertices, max_edges.size()));
     }
 
     // Changes.
@@ -1593,6 +1598,14 @@ struct graph {
     template <typename>
     friend class basic_view_reads;
 
+    // Room for vertices, once both counts are checked, the vertices' first,
+    // before anything is taken from a resource.
+    static constexpr std::size_t checked(vertex_room max_vertices, edge_room max_edges) {
+      const std::size_t vertices = max_vertices.size();
+      (void)max_edges.size();
+      return vertices;
+    }
+
     using vertex_array = typename layout::vertex_array;
     using edge_store = typename layout::edge_store;
 
@@ -1654,9 +1667,9 @@ public:
   // Room for max_vertices vertices and max_vertices² edge cells (a row one
   // cache line longer where its bytes are a multiple of eight lines; and, with
   // indexed_lookup, their keys and a table of twice as many entries), taken
-  // here from resource and never resized. A max_vertices below 1 is a
-  // constraint_error at the caller's place.
-  explicit graph_type(positive max_vertices,
+  // here from resource and never resized. A max_vertices outside 1 ..
+  // 2147483647 is a constraint_error at the caller's place, naming it.
+  explicit graph_type(vertex_room max_vertices,
                       std::pmr::memory_resource* resource = std::pmr::get_default_resource())
       : store_(max_vertices, resource) {}
 
@@ -1758,7 +1771,7 @@ public:
   // Bytes that a graph of max_vertices vertices takes from its memory
   // resource, alignment included: a buffer this big is enough. A count whose
   // matrix cannot be sized is refused as the constructor refuses it.
-  static constexpr std::size_t storage_bytes(std::size_t max_vertices) {
+  static constexpr std::size_t storage_bytes(vertex_room max_vertices) {
     return basic_graph_type<dynamic_extent>::storage_bytes(max_vertices);
   }
 

@@ -59,10 +59,11 @@ struct queue {
     constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage for max_size items, taken here from resource and never resized.
-    // A max_size below 1 is a constraint_error at the caller's place.
+    // A max_size outside 1 .. 2147483647 is a constraint_error at the
+    // caller's place, naming it ("room for 0 items: at least 1").
     template <typename Resource>
-    requires(Extent == dynamic_extent) basic_queue_type(positive max_size, Resource* resource)
-        : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value, resource) {}
+    requires(Extent == dynamic_extent) basic_queue_type(item_room max_size, Resource* resource)
+        : max_size_{max_size.size()}, items_(max_size_.value, resource) {}
 
     // No copy or move is declared: the forms with storage inside the object
     // copy as values (a constexpr function may return one); the forms over a
@@ -257,8 +258,9 @@ public:
   static constexpr std::size_t extent = dynamic_extent;
 
   // Storage for max_size items, taken here from resource and never resized.
-  // A max_size below 1 is a constraint_error at the caller's place.
-  explicit queue_type(positive max_size,
+  // A max_size outside 1 .. 2147483647 is a constraint_error at the
+  // caller's place, naming it.
+  explicit queue_type(item_room max_size,
                       std::pmr::memory_resource* resource = std::pmr::get_default_resource())
       : ring_(max_size, resource) {}
 
@@ -289,9 +291,10 @@ public:
 
   // Bytes that a queue of max_size items takes from its memory resource,
   // alignment included: a buffer this big is enough. A count whose bytes
-  // cannot be counted is refused as the constructor refuses it.
-  static constexpr std::size_t storage_bytes(std::size_t max_size) {
-    return detail::fixed_array<detail::slot<Element>>::bytes_for(max_size);
+  // cannot be counted is refused as the constructor refuses it, and so is a
+  // count out of range.
+  static constexpr std::size_t storage_bytes(item_room max_size) {
+    return detail::fixed_array<detail::slot<Element>>::bytes_for(max_size.size());
   }
 
 private:

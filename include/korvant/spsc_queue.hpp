@@ -98,12 +98,12 @@ struct spsc_queue {
     constexpr basic_queue_type() noexcept requires(Extent != dynamic_extent) = default;
 
     // Storage for max_size items, taken here from resource (by default the
-    // default resource) and never resized. A max_size below 1 is a
-    // constraint_error at the caller's place.
+    // default resource) and never resized. A max_size outside 1 ..
+    // 2147483647 is a constraint_error at the caller's place, naming it.
     template <typename Resource>
-    requires(Extent == dynamic_extent) basic_queue_type(positive max_size, Resource* resource)
-        : max_size_{static_cast<std::size_t>(max_size.value())}, items_(max_size_.value + gap, resource) {}
-    explicit basic_queue_type(positive max_size) requires(Extent == dynamic_extent)
+    requires(Extent == dynamic_extent) basic_queue_type(item_room max_size, Resource* resource)
+        : max_size_{max_size.size()}, items_(max_size_.value + gap, resource) {}
+    explicit basic_queue_type(item_room max_size) requires(Extent == dynamic_extent)
         : basic_queue_type(max_size, slots::default_resource()) {}
 
     basic_queue_type(const basic_queue_type&) = delete;
@@ -335,9 +335,10 @@ struct spsc_queue {
 
     // Bytes that a queue of max_size items takes from its memory resource.
     // A count whose bytes cannot be counted is refused as the plain queue's
-    // storage_bytes refuses it, the spare slots included.
-    static constexpr std::size_t storage_bytes(std::size_t max_size) requires(Extent == dynamic_extent) {
-      return slots::bytes_for(detail::total_bytes(max_size, gap));
+    // storage_bytes refuses it, the spare slots included; a count out of
+    // range as the constructor refuses it.
+    static constexpr std::size_t storage_bytes(item_room max_size) requires(Extent == dynamic_extent) {
+      return slots::bytes_for(detail::total_bytes(max_size.size(), gap));
     }
 
   private:

@@ -229,13 +229,13 @@ struct search_base {
           paths_(const_cast<paths_record*>(other.record())) {}
 
     // Storage taken here from resource, or from the default resource. A
-    // capacity below 1 is a constraint_error at the caller's place.
+    // capacity outside 1 .. 2147483647 is a constraint_error at the
+    // caller's place, naming it ("room for 0 vertices: at least 1").
     template <typename Resource>
-    requires(Extent == dynamic_extent) basic_workspace_type(positive capacity, Resource* resource)
-        : capacity_{static_cast<std::size_t>(capacity.value())}, order_(2 * capacity_.value, resource),
-          step_(capacity_.value, resource), parents_(4 * capacity_.value, resource),
-          distances_(3 * capacity_.value, resource) {}
-    explicit basic_workspace_type(positive capacity) requires(Extent == dynamic_extent)
+    requires(Extent == dynamic_extent) basic_workspace_type(vertex_room capacity, Resource* resource)
+        : capacity_{capacity.size()}, order_(2 * capacity_.value, resource), step_(capacity_.value, resource),
+          parents_(4 * capacity_.value, resource), distances_(3 * capacity_.value, resource) {}
+    explicit basic_workspace_type(vertex_room capacity) requires(Extent == dynamic_extent)
         : basic_workspace_type(capacity, index_array::default_resource()) {}
 
     // The forms with storage inside the object copy and move as values (a
@@ -263,9 +263,10 @@ struct search_base {
     }
 
     // Bytes that a workspace of capacity vertices takes from its resource. A
-    // capacity whose bytes cannot be counted is refused as the constructor
-    // refuses it.
-    static constexpr std::size_t storage_bytes(std::size_t capacity) requires(Extent == dynamic_extent) {
+    // capacity out of range, or whose bytes cannot be counted, is refused as
+    // the constructor refuses it.
+    static constexpr std::size_t storage_bytes(vertex_room room) requires(Extent == dynamic_extent) {
+      const std::size_t capacity = room.size();
       const std::size_t both = detail::total_bytes(capacity, capacity);
       return detail::total_bytes(pair_array::bytes_for(both), index_array::bytes_for(capacity),
                                  link_array::bytes_for(detail::total_bytes(both, both)),

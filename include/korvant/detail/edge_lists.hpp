@@ -463,7 +463,7 @@ private:
   using link_array = written_array_for<link, EdgeExtent>;
   using weight_array = written_array_for<slot<Weight>, EdgeExtent>;
 
-  [[no_unique_address]] capacity<EdgeExtent> max_edges_;
+  [[no_unique_address]] edge_capacity<EdgeExtent> max_edges_;
   counts_for<tally, EdgeExtent> tally_{};
   first_array first_;
   first_array last_; // each list's last edge, where the list has edges

@@ -97,6 +97,14 @@ public:
 private:
   T items_[Count]{};
 };
+// No elements: the room of a graph with edge lists and no edges, which no
+// operation indexes.
+template <typename T>
+class inline_array<T, 0> {
+public:
+  [[noreturn]] constexpr T& operator[](std::size_t /*index*/) const noexcept { __builtin_unreachable(); }
+  [[nodiscard]] constexpr const T* data() const noexcept { return nullptr; }
+};
 
 // Another container's array, in a view of it: its first element. The
 // elements are written through a view made of a container that is not
@@ -156,6 +164,13 @@ struct capacity<dynamic_extent> {
 template <>
 struct capacity<view_extent> {
   std::size_t value;
+};
+// The room for a graph's edges, which edge lists may have none of.
+template <std::size_t Extent>
+struct edge_capacity : capacity<Extent> {};
+template <>
+struct edge_capacity<0> {
+  static constexpr std::size_t value = 0;
 };
 
 // The counts an operation changes (how many vertices, edges or epochs):
