@@ -387,6 +387,15 @@ TYPED_TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
         peer_cycle = true;
       }
       EXPECT_TRUE(!dag || !peer_cycle);
+      // find_cycle answers as the peer does, with a real cycle: each key has
+      // an edge to the next, the last to the first, and none comes twice.
+      std::vector<int> cycle;
+      EXPECT_EQ(searches::find_cycle(std::as_const(g.ours), work, std::back_inserter(cycle)) != 0,
+                peer_cycle);
+      for (std::size_t i = 0; i < cycle.size(); ++i) {
+        EXPECT_TRUE(g.ours.edge_defined({cycle[i], cycle[(i + 1) % cycle.size()]})) << i;
+        EXPECT_EQ(std::count(cycle.begin(), cycle.end(), cycle[i]), 1);
+      }
       try {
         searches::topological_order(g.ours, work, order);
         EXPECT_FALSE(peer_cycle) << "the peer found a cycle";
@@ -417,9 +426,64 @@ TYPED_TEST(Search, TopologicalOrdersAreValidAndCyclesNamed) {
           on_cycle = on_cycle || searches::reachable(g.ours, next, key, work);
         }
         EXPECT_TRUE(on_cycle) << message;
+        EXPECT_EQ(key, cycle.front()) << "the cycle topological_order names";
       }
     }
   }
+}
+
+// With text keys, a cycle is named by a key quoted, and find_cycle gives the
+// cycle itself, as a build tool prints it; its results go anywhere, with
+// room for the cycle alone.
+std::string target_of(const std::string& target) { return target; }
+using targets = korvant::graph<std::string, std::string, int, target_of, korvant::instance{"TEST.BUILD"},
+                               korvant::indexed_lookup<>>;
+using builds = korvant::search<targets, korvant::instance{"TEST.BUILD.SEARCH"}>;
+TEST(Cycles, TextKeysAreNamedAndTheCycleGiven) {
+  targets::graph_type g{8};
+  builds::workspace_type work{8};
+  for (const char* target : {"app", "lib/libnet.a", "lib/libcore.a", "lib/libio.a"}) {
+    g.add_vertex(target);
+  }
+  g.add_edge("app", "lib/libnet.a", 1);
+  g.add_edge("lib/libnet.a", "lib/libcore.a", 1);
+  g.add_edge("lib/libcore.a", "lib/libnet.a", 1);
+  g.add_edge("app", "lib/libio.a", 1);
+  try {
+    builds::topological_order(g, work, [](const std::string&) {});
+    ADD_FAILURE() << "no cycle_error";
+  } catch (const builds::cycle_error& raised) {
+    EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(R"( cycle through key "lib/libnet.a")"));
+  }
+  std::string printed;
+  const std::size_t length =
+      builds::find_cycle(g, work, [&printed](const std::string& target) { printed += target + " -> "; });
+  EXPECT_EQ(length, 2U);
+  EXPECT_EQ(printed, "lib/libnet.a -> lib/libcore.a -> ");
+
+  targets::key_queue::queue_type held{2};
+  EXPECT_TRUE(builds::find_cycle(g, work, held));
+  EXPECT_EQ(held.front(), "lib/libnet.a");
+  std::string one[1] = {"kept"};
+  EXPECT_THROW((void)builds::find_cycle(g, work, std::span<std::string>{one}), builds::capacity_error);
+  EXPECT_EQ(one[0], "kept");
+  targets::key_queue::queue_type short_queue{1};
+  short_queue.enqueue("kept");
+  try {
+    (void)builds::find_cycle(g, work, short_queue);
+    ADD_FAILURE() << "no capacity_error";
+  } catch (const builds::capacity_error& raised) {
+    EXPECT_THAT(std::string{raised.message()}, testing::EndsWith(" cycle of 2 vertices, result queue of 1"));
+  }
+  EXPECT_EQ(short_queue.front(), "kept");
+
+  g.remove_edge({"lib/libcore.a", "lib/libnet.a"});
+  EXPECT_FALSE(builds::find_cycle(g, work, held));
+  EXPECT_TRUE(held.empty());
+  g.add_edge("lib/libio.a", "lib/libio.a", 1);
+  std::vector<std::string> loop;
+  EXPECT_EQ(builds::find_cycle(g, work, std::back_inserter(loop)), 1U);
+  EXPECT_EQ(loop, std::vector<std::string>{"lib/libio.a"}) << "an edge to itself is a cycle of one";
 }
 
 // Every search takes a const graph, answers as over the same graph not const,
@@ -772,6 +836,15 @@ TYPED_TEST(Search, FailuresChangeNothing) {
        "TEST.SEARCH.CAPACITY_ERROR"},
       {"reachable, absent target", [&] { (void)searches::reachable(g, 1, 9, work); },
        "TEST.ROADS.VERTEX_ERROR"},
+      // Both keys absent: the first, as the caller wrote them.
+      {"reachable, both keys absent", [&] { (void)searches::reachable(g, 8, 9, work); },
+       "TEST.ROADS.VERTEX_ERROR", " absent key 8"},
+      {"find_path, both keys absent", [&] { (void)searches::find_path(g, 8, 9, work, queue); },
+       "TEST.ROADS.VERTEX_ERROR", " absent key 8"},
+      {"shortest path, both keys absent", [&] { (void)searches::shortest_path(g, 8, 9, work); },
+       "TEST.ROADS.VERTEX_ERROR", " absent key 8"},
+      {"A*, both keys absent", [&] { (void)searches::shortest_path(g, 8, 9, work, [](int) { return 0; }); },
+       "TEST.ROADS.VERTEX_ERROR", " absent key 8"},
       {"find_path, short path queue", [&] { (void)searches::find_path(g, 1, 4, work, short_queue); },
        "TEST.SEARCH.CAPACITY_ERROR"},
       {"shortest paths, absent start", [&] { searches::shortest_paths(g, 9, work); },

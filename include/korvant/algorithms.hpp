@@ -72,6 +72,7 @@ struct search : traversal_search<Graph, Site>,
   using shortest_path_search<Graph, Site>::parent_of;
   using shortest_path_search<Graph, Site>::route_to;
   using topological_search<Graph, Site>::topological_order;
+  using topological_search<Graph, Site>::find_cycle;
 };
 
 } // namespace korvant

@@ -92,8 +92,8 @@ public:
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                 workspace_of<base> auto& work) requires path_weight<weight_type> {
     auto v = views(g, work);
-    const std::size_t target = present(v.graph, to);
     const std::size_t start = present(v.graph, from);
+    const std::size_t target = present(v.graph, to);
     require_workspace(g, work);
     return run_paths<true>(v.graph, v.work, start, target, no_heuristic{});
   }
@@ -114,8 +114,8 @@ public:
   shortest_path(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                 workspace_of<base> auto& work, const Remaining& remaining) requires path_weight<weight_type> {
     auto v = views(g, work);
-    const std::size_t target = present(v.graph, to);
     const std::size_t start = present(v.graph, from);
+    const std::size_t target = present(v.graph, to);
     require_workspace(g, work);
     return run_paths<true>(v.graph, v.work, start, target, remaining);
   }

@@ -28,6 +28,8 @@ private:
   using base::none;
   using base::require_room;
   using base::require_workspace;
+  using base::room_of;
+  using base::unbounded;
   using base::views;
   using base::writer;
 
@@ -70,8 +72,51 @@ public:
         g, work, fitted(g, into), [] {}, writer(into.data()));
   }
 
+  // The keys of one cycle of the graph, in the order of its arcs, each once
+  // (the last has an arc to the first: a -> b -> a is a and b), enqueued
+  // into cycle (emptied first); false, with cycle empty, when the graph has
+  // none. The cycle is the first that depth-first searches from each slot
+  // in turn meet, as the one topological_order raises cycle_error for; an
+  // edge from a vertex to itself is a cycle of one. The marks stay as they
+  // were. Raises capacity_error as breadth_first, and when cycle has less
+  // room than the cycle has vertices (cycle is then as it was). Cost: at
+  // most every vertex and edge.
+  static constexpr bool find_cycle(const graph_of<Graph> auto& g, workspace_of<base> auto& work,
+                                   queue_of<key_queue> auto& cycle) {
+    return cycle_into(
+               g, work, room_of(cycle), "result queue", [&cycle] { cycle.clear(); }, enqueuer(cycle)) != 0;
+  }
+  // The same, the keys handed to visit, written to out (an output iterator)
+  // or into the first elements of a span (capacity_error when it is shorter
+  // than the cycle): how many, 0 when there is no cycle.
+  template <detail::key_visit<key_type> Visit>
+  static constexpr std::size_t find_cycle(const graph_of<Graph> auto& g, workspace_of<base> auto& work,
+                                          Visit&& visit) {
+    return cycle_into(
+        g, work, unbounded, {}, [] {}, visit);
+  }
+  template <detail::key_iterator<key_type> Out>
+  static constexpr std::size_t find_cycle(const graph_of<Graph> auto& g, workspace_of<base> auto& work,
+                                          Out out) {
+    return cycle_into(
+        g, work, unbounded, {}, [] {}, writer(out));
+  }
+  static constexpr std::size_t find_cycle(const graph_of<Graph> auto& g, workspace_of<base> auto& work,
+                                          std::span<key_type> into) {
+    return cycle_into(
+        g, work, into.size(), "result span", [] {}, writer(into.data()));
+  }
+
 private:
   // --- topological order ----------------------------------------------------
+
+  // Where a depth-first pass met a cycle: the open vertex an edge led back
+  // to, with the stack of open vertices (order_) as deep as it then was,
+  // that vertex on it; depth 0 when the graph has no cycle.
+  struct cycle_met {
+    std::size_t to = 0;
+    std::size_t depth = 0;
+  };
 
   // Every vertex in the order a topological order gives, handed to out:
   // check() (a result's room) before the search, ready() (emptying a
@@ -82,7 +127,9 @@ private:
     require_workspace(g, work);
     check();
     auto v = views(g, work);
-    finish_depth_first(v.graph, v.work);
+    if (const cycle_met cycle = finish_depth_first(v.graph, v.work); cycle.depth != 0) {
+      raise_cycle(v.graph, cycle.to);
+    }
     ready();
     const std::size_t half = v.work.working();
     const std::size_t count = v.graph.vertex_count();
@@ -98,15 +145,43 @@ private:
     return count;
   }
 
+  // The cycle on the stack that finish_depth_first left, handed to out once
+  // ready() has run, if it has at most room vertices (capacity_error before
+  // anything changes otherwise). How many, 0 when there is none.
+  template <typename Ready, typename Out>
+  static constexpr std::size_t cycle_into(const graph_of<Graph> auto& g, workspace_of<base> auto& work,
+                                          std::size_t room, std::string_view result, Ready ready, Out&& out) {
+    require_workspace(g, work);
+    auto v = views(g, work);
+    const cycle_met cycle = finish_depth_first(v.graph, v.work);
+    if (cycle.depth == 0) {
+      ready();
+      return 0;
+    }
+    std::size_t first = cycle.depth - 1;
+    while (v.work.order_[first] != cycle.to) {
+      --first;
+    }
+    const std::size_t length = cycle.depth - first;
+    if (room < length) {
+      raise(capacity_error(base::sizes("cycle", length, result, room), KORVANT_DETAIL_HERE));
+    }
+    ready();
+    for (std::size_t at = first; at < cycle.depth; ++at) {
+      out(v.graph.key_at(v.work.order_[at]));
+    }
+    return length;
+  }
+
   // Every vertex in the working parents in the order they finish, depth
-  // first from each slot in turn; cycle_error on a cycle. Every vertex is
+  // first from each slot in turn, up to the first cycle. Every vertex is
   // its business, so it costs a pass over them: step_ is unseen, each
   // vertex's next edge (a cursor of the graph's walk, always below both
   // markers) while it is open, or `done` once it is finished; order_ is the
   // stack of open vertices, and the working parents collect the finished
   // ones. It stamps nothing: the next search's generation makes all of it
   // read as untouched.
-  static constexpr void finish_depth_first(const auto& g, auto& work) {
+  static constexpr cycle_met finish_depth_first(const auto& g, auto& work) {
     const std::size_t count = g.vertex_count();
     const std::size_t half = work.working();
     work.paths_->parts = detail::no_parts;
@@ -138,24 +213,23 @@ private:
           work.step_[to] = static_cast<std::uint32_t>(g.first_edge(to));
           work.order_[depth++] = static_cast<std::uint32_t>(to);
         } else if (work.step_[to] != done) {
-          raise_cycle(g, to);
+          return {to, depth};
         }
       }
     }
+    return {};
   }
 
-  [[noreturn]] static void raise_cycle(const auto& g, std::size_t slot) {
-    auto& reason = detail::reason_text();
-    if constexpr (std::is_enum_v<key_type>) {
-      reason.append("cycle through key ");
-      reason.append_number(+static_cast<std::underlying_type_t<key_type>>(g.key_at(slot)));
-    } else if constexpr (std::is_integral_v<key_type>) {
-      reason.append("cycle through key ");
-      reason.append_number(+g.key_at(slot));
+  // "cycle through key 5", or with text keys 'cycle through key
+  // "lib/libnet.a"': a key on the cycle, named as the graph's errors name
+  // keys; "cycle" where keys have no text form.
+  [[noreturn]] static constexpr void raise_cycle(const auto& g, std::size_t slot) {
+    if constexpr (detail::reason_form_of<key_type>() == detail::reason_form::none) {
+      raise(cycle_error("cycle", KORVANT_DETAIL_HERE));
     } else {
-      reason.append("cycle");
+      detail::raise_with<cycle_error>(KORVANT_DETAIL_HERE, detail::reason_kind::cycle_through_key,
+                                      g.key_at(slot));
     }
-    raise(cycle_error(reason.view(), KORVANT_DETAIL_HERE));
   }
 };
 

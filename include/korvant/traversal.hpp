@@ -116,8 +116,8 @@ public:
   static constexpr bool reachable(graph_of<Graph> auto& g, const key_type& from, const key_type& to,
                                   workspace_of<base> auto& work) {
     auto v = views(g, work);
-    const std::size_t target = present(v.graph, to);
     const std::size_t start = present(v.graph, from);
+    const std::size_t target = present(v.graph, to);
     require_workspace(g, work);
     const pass p = begin(v.work);
     const explored seen = explore_breadth_first<false>(v.graph, v.work, p, start, stop_at(target));
@@ -278,8 +278,8 @@ private:
                                               std::size_t room, std::string_view result, Ready ready,
                                               Out&& out) {
     auto v = views(g, work);
-    const std::size_t target = present(v.graph, to);
     const std::size_t start = present(v.graph, from);
+    const std::size_t target = present(v.graph, to);
     require_workspace(g, work);
     const pass p = begin(v.work);
     const explored seen = explore_breadth_first<true>(v.graph, v.work, p, start, stop_at(target));

@@ -98,6 +98,7 @@ enum class reason_kind : unsigned char {
   negative_weight,
   key_not_last,
   weight_not_a_number,
+  cycle_through_key,
 };
 inline constexpr const char* reason_patterns[] = {
     "absent key%0",
@@ -112,6 +113,7 @@ inline constexpr const char* reason_patterns[] = {
     "weight%0 of edge%1 ->%2",
     "key%0 not the last: only key%1 can be removed",
     "weight of edge%0 ->%1 not a number",
+    "cycle through key%0",
 };
 
 // A reason written only when its message is: built without exceptions, an
