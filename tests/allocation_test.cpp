@@ -3,6 +3,7 @@
 // included. (An exception object comes from the C++ runtime's own allocator,
 // not from operator new, and is not the containers' doing.)
 #include <korvant/algorithms.hpp>
+#include <korvant/components.hpp>
 #include <korvant/graph.hpp>
 #include <korvant/queue.hpp>
 
@@ -269,6 +270,20 @@ void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
       {"distance_to", [&] { (void)searches::distance_to(g, work, last); }},
       {"route_to", [&] { (void)searches::route_to(g, work, last, out); }},
       {"topological_order", [&] { searches::topological_order(g, work, out); }},
+      {"topological_order, callable",
+       [&] { searches::topological_order(g, work, [&](const auto&) { ++visited; }); }},
+      {"find_path, callable",
+       [&] { (void)searches::find_path(g, first, last, work, [&](const auto&) { ++visited; }); }},
+      {"shortest_path", [&] { (void)searches::shortest_path(g, first, last, work); }},
+      {"shortest_path by A*",
+       [&] { (void)searches::shortest_path(g, first, last, work, [](const auto&) { return 0; }); }},
+      {"route_to, callable",
+       [&] { (void)searches::route_to(g, work, last, [&](const auto&) { ++visited; }); }},
+      {"find_cycle, none", [&] { (void)searches::find_cycle(g, work, [&](const auto&) { ++visited; }); }},
+      {"connected_components", [&] { (void)korvant::connected_components(g, work); }},
+      {"strong_components", [&] { (void)korvant::strong_components(g, work); }},
+      {"component_of", [&] { (void)korvant::component_of(g, work, last); }},
+      {"spanning_forest", [&] { (void)korvant::spanning_forest(g, work, [&](const auto&) { ++visited; }); }},
       {"small workspace", [&] { searches::breadth_first(g, first, small, out); }},
       {"absent key", [&] { (void)searches::reachable(g, first, absent, work); }},
   };
@@ -276,8 +291,14 @@ void no_search_allocates(KeyOf key_of, VertexOf vertex_of) {
     (void)allocations_in(step.call);
     EXPECT_EQ(allocations_in(step.call), 0U) << step.what;
   }
+  // parent_of hands back a copy of a key: the caller's own, which allocates
+  // where such a key's copy does.
+  const std::size_t key_copy = std::is_same_v<typename Graph::key_type, std::string> ? 1 : 0;
+  EXPECT_EQ(allocations_in([&] { (void)searches::parent_of(g, work, last); }), key_copy) << "parent_of";
   g.add_edge({last, first}, 1);
   EXPECT_EQ(allocations_in([&] { searches::topological_order(g, work, out); }), 0U) << "a cycle";
+  EXPECT_EQ(allocations_in([&] { (void)searches::find_cycle(g, work, [&](const auto&) { ++visited; }); }), 0U)
+      << "a cycle found";
 }
 
 // Keys far longer than a string's own small buffer: every copy allocates.

@@ -222,7 +222,8 @@ typename W::search_type::unit_type >
 
 // A minimum spanning forest of g, its arcs taken as two-way (of two
 // opposite arcs, the lighter counts): each of its edges handed to out (a
-// visit taking the graph's arc_type, {from, to, weight} by keys), and its
+// visit taking the graph's arc_ref, {from, to, weight} by reference, or an
+// arc_type, a copy), and its
 // total weight returned. A forest: one tree for each connected component,
 // count - components edges in all. By Boruvka's method: each round, the
 // lightest arc out of each tree (the lower slots first among equals) joins
@@ -235,7 +236,7 @@ typename W::search_type::unit_type >
 template <typename G, typename W, typename Out>
 requires graph_of < std::remove_cvref_t<G>,
 typename W::search_type::unit_type >
-    &&std::invocable<Out&, const typename W::search_type::unit_type::arc_type&>&&
+    &&std::invocable<Out&, const typename W::search_type::unit_type::arc_ref&>&&
         path_weight<typename W::search_type::weight_type> constexpr typename W::search_type::weight_type
         spanning_forest(const G& g, W& work, Out&& out) {
   using parts = detail::parts_of<typename W::search_type>;
@@ -311,7 +312,7 @@ typename W::search_type::unit_type >
       joined = true;
       const weight_type& weight = best_weight[tree].load();
       total.add(weight);
-      out(typename parts::graph::arc_type{v.graph.key_at(from), v.graph.key_at(to), weight});
+      out(typename parts::graph::arc_ref{v.graph.key_at(from), v.graph.key_at(to), weight});
     }
   }
   const std::optional<weight_type> sum = total.value();

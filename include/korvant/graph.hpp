@@ -357,6 +357,17 @@ struct graph {
     Weight weight;
   };
 
+  // An edge with its weight as a search hands it on: the keys and the
+  // weight by reference to what the graph and the search hold, good for the
+  // call it is given to, so that keys whose copy allocates are not copied.
+  // It converts to an arc_type, a copy, for a caller that takes one.
+  struct arc_ref {
+    const Key& from;
+    const Key& to;
+    const Weight& weight;
+    constexpr operator arc_type() const { return {from, to, weight}; } // NOLINT(google-explicit-constructor)
+  };
+
   // The queue into which get_adjacent_vertices lists successors; its errors
   // name this line as the place of its instantiation. (The site is a named
   // constant because g++ 12 crashes on the call inside the template argument.)
