@@ -12,10 +12,15 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "side_by_side.hpp"
 
@@ -84,6 +89,53 @@ struct alignas(Align) korvant_inline_queue {
     return static_cast<std::size_t>(q->dequeue_some({into, count}));
   }
 };
+// The queue over storage at one of several placements, the second argument:
+// its slots from the default resource (0), from a pool resource (1), or from
+// an arena whose buffer starts at an offset into a page (2 on). Where the
+// slots land decides which of them share a line with what, so a queue whose
+// speed depends on it shows it here as the spread between placements.
+constexpr std::array<std::size_t, 12> page_offsets{0, 4, 8, 16, 24, 32, 40, 48, 56, 72, 2056, 4064};
+constexpr std::int64_t placements = 2 + static_cast<std::int64_t>(page_offsets.size());
+template <typename T>
+struct alignas(64) korvant_placed_queue {
+  using queue = typename korvant::spsc_queue<T>::queue_type;
+  static constexpr std::size_t page = 4096;
+  struct arena {
+    std::unique_ptr<std::byte[]> pages;
+    std::pmr::monotonic_buffer_resource resource;
+    arena(std::size_t offset, std::size_t bytes)
+        : pages(std::make_unique<std::byte[]>(bytes + offset + 2 * page)),
+          resource(first_page(pages.get()) + offset, bytes, std::pmr::null_memory_resource()) {}
+    static std::byte* first_page(std::byte* at) {
+      const auto address = reinterpret_cast<std::uintptr_t>(at);
+      return at + ((page - address % page) % page);
+    }
+  };
+  std::unique_ptr<std::pmr::unsynchronized_pool_resource> pool;
+  std::unique_ptr<arena> placed;
+  std::unique_ptr<queue> q;
+  korvant_placed_queue(int capacity, std::int64_t placement) {
+    std::pmr::memory_resource* resource = std::pmr::get_default_resource();
+    if (placement == 1) {
+      pool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
+      resource = pool.get();
+    } else if (placement >= 2) {
+      const std::size_t offset = page_offsets[static_cast<std::size_t>(placement - 2)];
+      placed = std::make_unique<arena>(offset, queue::storage_bytes(static_cast<std::size_t>(capacity)));
+      resource = &placed->resource;
+    }
+    q = std::make_unique<queue>(capacity, resource);
+  }
+  bool push(const T& v) { return q->try_enqueue(v); }
+  bool pop(T& v) { return q->try_dequeue(v); }
+};
+// A peer's holder in the placement rows: its storage where its allocator
+// puts it, whatever the placement asked.
+template <typename Holder>
+struct unplaced : Holder {
+  unplaced(int capacity, std::int64_t /*placement*/) : Holder(capacity) {}
+};
+
 template <typename T>
 struct alignas(64) boost_queue {
   using queue = boost::lockfree::spsc_queue<T>;
@@ -137,7 +189,13 @@ constexpr std::uint64_t batch = 1 << 16;
 // call. ReaderWriterQueue has no such calls.
 template <typename Queue, typename T, std::size_t Run = 1>
 void throughput(benchmark::State& state) {
-  Queue queue(static_cast<int>(state.range(0)));
+  Queue queue = [&state] {
+    if constexpr (std::is_constructible_v<Queue, int, std::int64_t>) {
+      return Queue(static_cast<int>(state.range(0)), state.range(1));
+    } else {
+      return Queue(static_cast<int>(state.range(0)));
+    }
+  }();
   const auto shared = std::make_unique<shared_state>();
   std::atomic<bool>& stop = shared->stop;
   std::atomic<std::uint64_t>& taken = shared->taken;
@@ -221,6 +279,13 @@ void round_trip(benchmark::State& state) {
 }
 
 const std::vector<std::vector<std::int64_t>> capacities{{64}, {8192}};
+std::vector<std::vector<std::int64_t>> placement_arguments() {
+  std::vector<std::vector<std::int64_t>> arguments;
+  for (std::int64_t placement = 0; placement < placements; ++placement) {
+    arguments.push_back({64, placement});
+  }
+  return arguments;
+}
 
 // A benchmark of a form with its capacity inside at the capacity the run asks for.
 template <template <typename> class Measure, typename T,
@@ -293,6 +358,14 @@ const bool registered =
           at_inline_capacity<throughput_of<payload64>::measure, payload64, korvant_inline_plain>},
          {"boost_inline",
           at_inline_capacity<throughput_of<payload64>::measure, payload64, boost_inline_plain>}},
-        capacities, true);
+        capacities, true) &&
+    // 64-byte items through the queue at each placement of its storage,
+    // the peers beside it at each: bench/handoff_run gives the worst
+    // placement beside the median.
+    bench::side_by_side("handoff_64B_placed",
+                        {{"korvant", throughput<korvant_placed_queue<payload64>, payload64>},
+                         {"boost_spsc", throughput<unplaced<boost_queue<payload64>>, payload64>},
+                         {"readerwriterqueue", throughput<unplaced<rwq_queue<payload64>>, payload64>}},
+                        placement_arguments(), true);
 
 } // namespace

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,35 @@ TEST(HandOffQueue, StorageBytesAreEnoughAtAnyAlignment) {
       ASSERT_TRUE(q.empty());
     }
   }
+}
+
+// The hand-off queue's slots start on a line of their own, wherever their
+// storage comes from: an item of a line's size lies in one line, never
+// across two, and no other data shares a slot's line (a 64-byte item moved
+// at a third of its speed where its storage happened to land otherwise).
+struct line_item {
+  std::uint64_t n;
+  char rest[56];
+};
+TEST(HandOffQueue, SlotsStartOnALineOfTheirOwn) {
+  using lines = korvant::spsc_queue<line_item, korvant::instance{"TEST.LINES"}>;
+  constexpr std::size_t line = 128; // two cache lines, fetched together
+  const auto first_slot = [](auto& q) {
+    const std::span<line_item> free = q.claim_some(1);
+    EXPECT_EQ(free.size(), 1U);
+    return reinterpret_cast<std::uintptr_t>(free.data());
+  };
+  constexpr std::size_t need = lines::queue_type::storage_bytes(4);
+  alignas(line) std::array<std::byte, need + line> memory{};
+  for (std::size_t offset = 0; offset < line; offset += 8) {
+    std::pmr::monotonic_buffer_resource exact{memory.data() + offset, need, std::pmr::null_memory_resource()};
+    lines::queue_type q(4, &exact);
+    EXPECT_EQ(first_slot(q) % line, 0U) << "offset " << offset;
+  }
+  lines::queue_type from_heap(4);
+  EXPECT_EQ(first_slot(from_heap) % line, 0U);
+  const auto inside = std::make_unique<lines::inline_queue_type<4>>();
+  EXPECT_EQ(first_slot(*inside) % line, 0U);
 }
 
 } // namespace

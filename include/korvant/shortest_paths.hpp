@@ -385,19 +385,33 @@ private:
       !std::same_as<typename std::remove_cvref_t<G>::storage_type, matrix_storage>;
 
   // "weight -3 of edge 1 -> 2": the first negative weight in slot order of
-  // a graph that holds one, written only when the message is made. Out of
-  // line, since it walks every edge.
+  // a graph that holds one, written only when the message is made. A matrix
+  // is read cell by cell (less code than its walk, for the same cost), edge
+  // lists list by list.
   [[noreturn, gnu::cold]] static constexpr void raise_first_negative(const auto& g) {
-    for (std::size_t from = 0; from < g.vertex_count(); ++from) {
-      for (std::size_t e = g.first_edge(from); e != g.edges_end(); e = g.next_edge(from, e)) {
-        if (g.edge_weight(from, e) < weight_type(0)) {
-          detail::raise_with<weight_error>(KORVANT_DETAIL_HERE, detail::reason_kind::negative_weight,
-                                           g.edge_weight(from, e), g.key_at(from),
-                                           g.key_at(g.edge_target(e)));
+    const std::size_t count = g.vertex_count();
+    for (std::size_t from = 0; from < count; ++from) {
+      if constexpr (sparse_form<decltype(g)>) {
+        for (std::size_t e = g.first_edge(from); e != g.edges_end(); e = g.next_edge(from, e)) {
+          if (g.edge_weight(from, e) < weight_type(0)) {
+            raise_negative(g, from, g.edge_target(e), g.edge_weight(from, e));
+          }
+        }
+      } else {
+        for (std::size_t to = 0; to < count; ++to) {
+          const weight_type* const weight = g.find_edge(from, to);
+          if (weight != nullptr && *weight < weight_type(0)) {
+            raise_negative(g, from, to, *weight);
+          }
         }
       }
     }
     __builtin_unreachable(); // the count said there is one
+  }
+  [[noreturn]] static constexpr void raise_negative(const auto& g, std::size_t from, std::size_t to,
+                                                    const weight_type& weight) {
+    detail::raise_with<weight_error>(KORVANT_DETAIL_HERE, detail::reason_kind::negative_weight, weight,
+                                     g.key_at(from), g.key_at(to));
   }
 };
 

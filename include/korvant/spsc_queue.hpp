@@ -379,8 +379,18 @@ struct spsc_queue {
       return given;
     }
     static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(cell) + 1;
-    // Each slot is written before it is read.
-    using slots = detail::written_array_for<cell, Extent == dynamic_extent ? Extent : Extent + gap>;
+    // Each slot is written before it is read. Slots from a resource start on
+    // a line of their own and fill their last, wherever the resource puts
+    // them: an item of a line's size then lies in one line, not two, and no
+    // other data shares a line with a slot (the queue measured a third of
+    // its speed at some placements otherwise). Inside the object they lie
+    // at its start, which the sides' alignment aligns.
+    static constexpr std::size_t slot_alignment = alignof(cell) > detail::side_alignment
+                                                      ? alignof(cell)
+                                                      : detail::side_alignment;
+    using slots =
+        std::conditional_t<Extent == dynamic_extent, detail::fixed_array<cell, false, slot_alignment>,
+                           detail::written_array_for<cell, Extent + gap>>;
     using index = std::atomic<std::uint32_t>;
     // So that the hand-over is lock-free wherever korvant builds, a Cortex-M4
     // included, where 32-bit atomics are plain loads and stores.

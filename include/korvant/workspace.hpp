@@ -61,9 +61,10 @@ constexpr std::optional<Weight> try_add_weights(const Weight& a, const Weight& b
 
 // A sum of weights that is exact whatever the order of its terms: with
 // weights of mixed sign a partial sum may leave the weight type's range
-// while the whole lies in it. Integers are summed in 64 bits, each wrap of
-// that sum counted, and the total is checked once, at the end; other
-// weights add as they are.
+// while the whole lies in it. Integers narrower than 64 bits are summed in
+// 64 (fewer than 2^31 terms cannot leave that range); 64-bit ones in their
+// own type, each wrap of the sum counted. The total is checked once, at the
+// end. Other weights add as they are.
 template <typename Weight>
 class weight_total {
   static constexpr bool integral = std::is_integral_v<Weight> || is_ranged<Weight>::value;
@@ -76,14 +77,19 @@ class weight_total {
     using type = typename W::rep;
   };
   using rep = typename rep_of<Weight>::type;
-  using wide = std::conditional_t<std::is_signed_v<rep>, long long, unsigned long long>;
+  static constexpr bool widened = integral && sizeof(rep) < sizeof(long long);
+  using sum_type =
+      std::conditional_t<widened, std::conditional_t<std::is_signed_v<rep>, long long, unsigned long long>,
+                         std::conditional_t<integral, rep, Weight>>;
 
 public:
   constexpr void add(const Weight& weight) {
-    if constexpr (integral) {
-      const auto term = static_cast<wide>(static_cast<rep>(weight));
+    if constexpr (widened) {
+      sum_ += static_cast<sum_type>(static_cast<rep>(weight));
+    } else if constexpr (integral) {
+      const auto term = static_cast<rep>(weight);
       if (__builtin_add_overflow(sum_, term, &sum_)) {
-        if constexpr (std::is_signed_v<wide>) {
+        if constexpr (std::is_signed_v<rep>) {
           wraps_ += term < 0 ? -1 : 1;
         } else {
           ++wraps_;
@@ -112,8 +118,10 @@ public:
   }
 
 private:
-  std::conditional_t<integral, wide, Weight> sum_{0};
-  long long wraps_ = 0; // the 64-bit sum's wraps, up (+1) or down (-1)
+  sum_type sum_{0};
+  // The wraps of a 64-bit sum, up (+1) or down (-1): at most one a term,
+  // and a forest has fewer than 2^31 edges.
+  std::ptrdiff_t wraps_ = 0;
 };
 
 // A workspace's record: where its last shortest paths are and from where,

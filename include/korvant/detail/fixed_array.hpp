@@ -25,10 +25,14 @@ concept zero_filled = std::is_trivially_default_constructible_v<T> ||
 // count value-initialised elements, allocated at construction from resource
 // and given back at destruction. Nothing in between allocates. With Zeroed
 // false, elements trivial to make are left as the resource gives them, for a
-// container that writes each before it reads it.
-template <typename T, bool Zeroed>
+// container that writes each before it reads it. Align, when more than the
+// element's, is where the elements start, and their bytes are rounded up to
+// it: storage whose lines are its own, nothing else's.
+template <typename T, bool Zeroed, std::size_t Align>
 requires std::is_nothrow_default_constructible_v<T>
 class fixed_array {
+  static_assert(Align >= alignof(T) && (Align & (Align - 1)) == 0, "an alignment is a power of two");
+
 public:
   fixed_array(std::size_t count, std::pmr::memory_resource* resource)
       : resource_(resource), count_(count), data_(allocate(count, resource)) {
@@ -57,7 +61,7 @@ public:
   ~fixed_array() {
     if (data_ != nullptr) {
       std::destroy_n(data_, count_);
-      resource_->deallocate(data_, count_ * sizeof(T), alignof(T));
+      resource_->deallocate(data_, rounded(count_ * sizeof(T)), Align);
     }
   }
 
@@ -73,18 +77,23 @@ public:
   // align them wherever a buffer-backed resource is when asked. A count too
   // big to be counted in bytes is refused as the constructor refuses it.
   static constexpr std::size_t bytes_for(std::size_t count) {
-    if (count > (std::numeric_limits<std::size_t>::max() - alignof(T)) / sizeof(T)) {
+    if (count > (std::numeric_limits<std::size_t>::max() - 2 * Align) / sizeof(T)) {
       raise_bad_array_length();
     }
-    return count * sizeof(T) + alignof(T) - 1;
+    return rounded(count * sizeof(T)) + Align - 1;
   }
 
 private:
+  // Bytes rounded up to the alignment; never past the size_t range, as the
+  // counts are checked first.
+  static constexpr std::size_t rounded(std::size_t bytes) noexcept {
+    return (bytes + Align - 1) & ~(Align - 1);
+  }
   static T* allocate(std::size_t count, std::pmr::memory_resource* resource) {
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+    if (count > (std::numeric_limits<std::size_t>::max() - Align) / sizeof(T)) {
       detail::raise_bad_array_length();
     }
-    return static_cast<T*>(resource->allocate(count * sizeof(T), alignof(T)));
+    return static_cast<T*>(resource->allocate(rounded(count * sizeof(T)), Align));
   }
 
   std::pmr::memory_resource* resource_;

@@ -80,7 +80,7 @@ constexpr std::size_t total_bytes(Bytes... parts) {
 // declared here, so that the forms with storage inside the object never
 // bring in <memory_resource>. Zeroed false: elements that the container
 // writes before it reads any, left as the resource gives them.
-template <typename T, bool Zeroed = true>
+template <typename T, bool Zeroed = true, std::size_t Align = alignof(T)>
 requires std::is_nothrow_default_constructible_v<T>
 class fixed_array;
 
