@@ -135,7 +135,15 @@ void no_graph_operation_allocates() {
   const station a{1, {'a'}};
   const station b{2, {'b'}};
   const station c{3, {'c'}};
+  const std::size_t before_made = allocations;
   const auto made = graph_of_room<GraphType>(2);
+  if constexpr (std::is_same_v<GraphType, typename Graph::graph_type>) {
+    // As docs/graph.md counts them: slots, flags, marks and the matrix, and
+    // with the indexed lookup the keys and the table too (and one for the
+    // object itself, made here on the heap).
+    const std::size_t arrays = std::is_same_v<typename Graph::lookup_type, korvant::linear_lookup> ? 4 : 6;
+    EXPECT_EQ(allocations - before_made, arrays + 1);
+  }
   GraphType& g = *made;
   typename Graph::key_queue::queue_type q{1};
   station out{0, {}};

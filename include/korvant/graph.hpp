@@ -203,8 +203,8 @@ constexpr bool signed_weight() {
   } else if constexpr (std::is_arithmetic_v<Weight>) {
     return std::is_signed_v<Weight>;
   } else {
-    return std::constructible_from<Weight, int> && requires(const Weight& w) {
-      { w < w } -> std::convertible_to<bool>;
+    return std::constructible_from<Weight, int> && requires(const Weight& a, const Weight& b) {
+      { a < b } -> std::convertible_to<bool>;
     };
   }
 }
@@ -221,7 +221,7 @@ template <typename Weight>
 template <typename Weight>
 [[nodiscard]] constexpr bool not_a_number(const Weight& weight) noexcept {
   if constexpr (std::is_floating_point_v<Weight>) {
-    return weight != weight;
+    return __builtin_isnan(weight);
   } else {
     return false;
   }
