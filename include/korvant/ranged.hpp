@@ -65,9 +65,9 @@ enum class room_unit : unsigned char { vertices, edges, items };
 // 2147483647. A count outside is a constraint_error at the place where it
 // was given (the caller's line), raised when the container reads it, so
 // that several counts are checked in the order the container names them.
-// Its reason names the count, what it counts and the bound it passes:
-// "room for 0 vertices: at least 1", "room for 4294967296 edges: at most
-// 2147483647".
+// Its reason is a range check's, naming the count, what it counts and the
+// bound it passes: "range check failed: room for 0 vertices: at least 1",
+// "range check failed: room for 4294967296 edges: at most 2147483647".
 template <room_unit Unit, std::int32_t Least>
 class room {
 public:
@@ -103,7 +103,9 @@ private:
   [[noreturn, gnu::cold]] void refuse() const {
     constexpr std::string_view units[] = {" vertices: ", " edges: ", " items: "};
     auto& reason = detail::reason_text();
-    reason.append(std::string_view{negative_ ? "room for -" : "room for "}).append_number(magnitude_);
+    reason.append(
+        std::string_view{negative_ ? "range check failed: room for -" : "range check failed: room for "});
+    reason.append_number(magnitude_);
     reason.append(units[static_cast<std::size_t>(Unit)]);
     if (negative_ || magnitude_ < static_cast<unsigned long long>(Least)) {
       reason.append(std::string_view{"at least "}).append_number(Least);
