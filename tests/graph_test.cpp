@@ -350,7 +350,9 @@ TEST(GraphStore, RefusedCapacitiesNameWhichAndWhy) {
       EXPECT_THAT(std::string{refused.message()}, testing::EndsWith(std::string{" "} + c.reason));
       const std::vector<named_place> places = places_in(refused.message());
       ASSERT_EQ(places.size(), 1U) << refused.message();
-      EXPECT_THAT(source_line(places[0]), testing::ContainsRegex(R"( [gq]\{)")) << "the caller's line";
+      const std::string line = source_line(places[0]);
+      EXPECT_TRUE(line.find(" g{") != std::string::npos || line.find(" q{") != std::string::npos)
+          << "the caller's line: " << line;
     }
   }
 }
