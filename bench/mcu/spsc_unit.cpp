@@ -7,7 +7,13 @@
 
 namespace {
 
+// KORVANT_MCU_ONE_CORE takes the form for an interrupt on the main loop's own
+// core, which orders the hand-over by the compiler alone.
+#if defined(KORVANT_MCU_ONE_CORE)
+using samples = korvant::spsc_queue<int, korvant::instance{"MCU.SAMPLES"}, korvant::handoff_cores::one_core>;
+#else
 using samples = korvant::spsc_queue<int, korvant::instance{"MCU.SAMPLES"}>;
+#endif
 constinit samples::inline_queue_type<25> from_adc;
 volatile int adc_data = 0; // stands for the converter's data register
 

@@ -13,6 +13,7 @@
 #if !defined(KORVANT_NO_MEMORY_RESOURCE)
 #include <korvant/detail/fixed_array.hpp> // queue_type's slots
 #endif
+#include <korvant/detail/shared_index.hpp>
 #include <korvant/detail/slot.hpp>
 #include <korvant/detail/storage.hpp>
 #include <korvant/error.hpp>
@@ -76,7 +77,12 @@ inline void after_failed_look() noexcept {
 // item is handed over with release and acquire on the side's index: all the
 // producer did before enqueueing it is visible to the consumer once it has
 // dequeued it.
-template <std::copyable Element, instance Site = instance::anonymous("QUEUE")>
+//
+// Cores says where the two sides run (shared_index.hpp): several_cores, the
+// default, anywhere; one_core, an interrupt and the code it interrupts on
+// one core, with no barrier instruction, refused where that cannot hold.
+template <std::copyable Element, instance Site = instance::anonymous("QUEUE"),
+          handoff_cores Cores = handoff_cores::several_cores>
 struct spsc_queue {
   using element_type = Element;
 
@@ -391,10 +397,7 @@ struct spsc_queue {
     using slots =
         std::conditional_t<Extent == dynamic_extent, detail::fixed_array<cell, false, slot_alignment>,
                            detail::written_array_for<cell, Extent + gap>>;
-    using index = std::atomic<std::uint32_t>;
-    // So that the hand-over is lock-free wherever korvant builds, a Cortex-M4
-    // included, where 32-bit atomics are plain loads and stores.
-    static_assert(index::is_always_lock_free, "the hand-off queue needs lock-free 32-bit atomics");
+    using index = detail::shared_index<Cores>;
 
     [[nodiscard]] std::uint32_t ring() const noexcept {
       return static_cast<std::uint32_t>(max_size_.value + gap);

@@ -157,37 +157,54 @@ void queue_works() {
 
 // --- the hand-off queue, fed from the SysTick interrupt ---------------------
 
+// Both forms: the one for any cores, and the one for an interrupt on the
+// main loop's own core, which orders the hand-over by the compiler alone.
 using samples = korvant::spsc_queue<std::uint32_t, korvant::instance{"FW.SAMPLES"}>;
+using one_core_samples = korvant::spsc_queue<std::uint32_t, korvant::instance{"FW.ONE_CORE_SAMPLES"},
+                                             korvant::handoff_cores::one_core>;
 constinit samples::inline_queue_type<16> from_timer;
+constinit one_core_samples::inline_queue_type<16> from_timer_on_one_core;
 constexpr std::uint32_t samples_wanted = 3000;
 volatile std::uint32_t samples_sent = 0;
 volatile std::uint32_t ticks = 0;
-
-} // namespace
+volatile bool feeding_one_core = false;
 
 // The producer: one sample a tick, or on every third tick a run of up to
 // three filled in place. A full queue drops nothing: the tick tries again.
-extern "C" void systick_handler() {
+template <typename Queue>
+void feed(Queue& queue) {
   ticks = ticks + 1;
   std::uint32_t next = samples_sent;
   if (next >= samples_wanted) {
     return;
   }
   if (ticks % 3 == 0) {
-    const auto run = from_timer.claim_some(samples_wanted - next < 3 ? samples_wanted - next : 3);
+    const auto run = queue.claim_some(samples_wanted - next < 3 ? samples_wanted - next : 3);
     for (auto& sample : run) {
       sample = next++;
     }
-    from_timer.publish(run.size());
-  } else if (from_timer.try_enqueue(next)) {
+    queue.publish(run.size());
+  } else if (queue.try_enqueue(next)) {
     ++next;
   }
   samples_sent = next;
 }
 
+} // namespace
+
+extern "C" void systick_handler() {
+  if (feeding_one_core) {
+    feed(from_timer_on_one_core);
+  } else {
+    feed(from_timer);
+  }
+}
+
 namespace {
 
-void handoff_from_interrupt() {
+template <auto& queue>
+void handoff_from_interrupt(const char* underflow) {
+  samples_sent = 0;
   board::start_timer(2000);
   std::uint32_t expected = 0;
   bool in_order = true;
@@ -196,29 +213,29 @@ void handoff_from_interrupt() {
     // By turns: one at a time, or a run read where it lies.
     if (expected % 2 == 0) {
       std::uint32_t sample = 0;
-      if (from_timer.try_dequeue(sample)) {
+      if (queue.try_dequeue(sample)) {
         in_order = in_order && sample == expected;
         ++expected;
       }
     } else {
-      const auto run = from_timer.peek_some(4);
+      const auto run = queue.peek_some(4);
       for (const std::uint32_t sample : run) {
         in_order = in_order && sample == expected;
         ++expected;
       }
-      from_timer.release(run.size());
+      queue.release(run.size());
     }
   }
   board::stop_timer();
   check(expected == samples_wanted, "every sample from the interrupt arrived");
   check(in_order, "samples from the interrupt in order, none twice");
-  check(from_timer.empty(), "hand-off queue empty at the end");
+  check(queue.empty(), "hand-off queue empty at the end");
   expect_raise(
       [] {
         std::uint32_t sample = 0;
-        from_timer.dequeue(sample);
+        queue.dequeue(sample);
       },
-      "FW.SAMPLES.UNDERFLOW");
+      underflow);
 }
 
 // --- searches over a routing graph ------------------------------------------
@@ -442,7 +459,9 @@ void route_table_in_flash() {
 int main() {
   korvant::set_error_handler(take_back);
   queue_works();
-  handoff_from_interrupt();
+  handoff_from_interrupt<from_timer>("FW.SAMPLES.UNDERFLOW");
+  feeding_one_core = true;
+  handoff_from_interrupt<from_timer_on_one_core>("FW.ONE_CORE_SAMPLES.UNDERFLOW");
   searches_agree();
   route_table_in_flash();
   every_error_reaches_the_handler();
