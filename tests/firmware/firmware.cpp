@@ -1,5 +1,6 @@
 // The test firmware: the containers at work on a Cortex-M4 (QEMU's
-// mps2-an386 board), checked on the target itself. A SysTick interrupt feeds
+// mps2-an386 board) or a Cortex-M0 (its microbit board, with code for the
+// Cortex-M0+), checked on the target itself. A SysTick interrupt feeds
 // the hand-off queue while the main loop drains it; the searches over a
 // routing graph, in both storages and two lookups, are checked against a
 // search of the firmware's own; and every error goes through a handler that
@@ -56,9 +57,10 @@ extern "C" [[noreturn]] void take_back_from(const korvant::error& failure, std::
 }
 
 // The handler: hands its stack pointer on entry, before any frame of its own,
-// to take_back_from.
+// to take_back_from. A call, not a branch: Thumb-1's branch reaches only 2 KB,
+// and take_back_from never returns, so the link register it sets is no loss.
 extern "C" [[gnu::naked, noreturn]] void take_back(const korvant::error& /*failure*/) {
-  asm("mov r1, sp\n\tb take_back_from");
+  asm("mov r1, sp\n\tbl take_back_from");
 }
 
 namespace {
@@ -81,7 +83,9 @@ template <typename Call>
 std::uintptr_t stack_taken(Call call) {
   void (*volatile run)() = +call;
   constexpr std::uint32_t paint = 0xA5A5A5A5U;
-  constexpr std::uintptr_t depth = 8192;
+  // Far more than any call here takes, and well inside the 16 KB of RAM of
+  // the smallest board.
+  constexpr std::uintptr_t depth = 2048;
   std::uintptr_t top = 0;
   asm volatile("mov %0, sp" : "=r"(top));
   auto* const low = reinterpret_cast<volatile std::uint32_t*>(top - depth);
@@ -484,6 +488,10 @@ int main() {
   // The deepest is a search's: its own frame holds the views of the graph
   // and the workspace and what a search that costs what it reaches keeps.
   check(deepest_raise <= 320, "a raise takes at most 320 bytes of stack before the handler");
-  board::write(failures == 0 ? "PASSED: the containers on a Cortex-M4\n" : "FAILED\n");
+  if (failures == 0) {
+    board::write("PASSED: the containers on a " KORVANT_FIRMWARE_CORE "\n");
+  } else {
+    board::write("FAILED\n");
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// What a program on QEMU's mps2-an386 board has of it (startup.cpp): the
+// What a program on a Cortex-M board under QEMU has of it (startup.cpp): the
 // host's console and exit through semihosting, and the core's SysTick timer,
 // whose interrupt calls extern "C" systick_handler().
 #pragma once

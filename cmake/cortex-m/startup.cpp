@@ -1,4 +1,5 @@
-// The start of a program on QEMU's mps2-an386 board (a Cortex-M4): its
+// The start of a program on a Cortex-M board under QEMU (mps2-an386, a
+// Cortex-M4; microbit, a Cortex-M0), for every core from ARMv6-M up: its
 // vector table, the reset that lays out memory and runs main (whose return
 // is the exit status), and the host's console and exit through semihosting
 // (QEMU's -semihosting), with nothing of a C library's start-up.
@@ -82,7 +83,9 @@ extern "C" [[noreturn]] void fault_handler() {
 }
 
 // The vector table: the stack's top, then the handlers of the core's
-// exceptions (SysTick the sixteenth entry). Unused entries are the fault.
+// exceptions (SysTick the sixteenth entry). Unused entries are the fault;
+// ARMv6-M reserves the entries of MemManage, BusFault, UsageFault and the
+// debug monitor, and never takes them.
 using handler = void (*)();
 extern "C" const handler vector_table[16] __attribute__((section(".vectors"), used)) = {
     reinterpret_cast<handler>(&__stack_top),
