@@ -37,6 +37,23 @@ void write(const char* text) {
   (void)semihost(sys_write0, text);
 }
 
+void write_number(std::int64_t number) {
+  char digits[21];
+  char* at = digits + sizeof digits;
+  *--at = '\0';
+  // The magnitude unsigned, so that the lowest number has one too.
+  std::uint64_t magnitude =
+      number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) {
+    *--at = '-';
+  }
+  write(at);
+}
+
 [[noreturn]] void exit(bool passed) {
   constexpr std::uint32_t sys_exit = 0x18;
   // The application's own end, or a run-time error: QEMU's exit status 0 or 1.

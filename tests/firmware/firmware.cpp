@@ -65,17 +65,6 @@ extern "C" [[gnu::naked, noreturn]] void take_back(const korvant::error& /*failu
 
 namespace {
 
-void write_number(std::uintptr_t number) {
-  char digits[12];
-  char* at = digits + sizeof digits;
-  *--at = '\0';
-  do {
-    *--at = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  board::write(at);
-}
-
 // The most stack call takes: the stack below the caller's is painted, call
 // runs (through a pointer, so that its frame is its own), and the lowest
 // word changed is how deep it went.
@@ -470,16 +459,16 @@ int main() {
   route_table_in_flash();
   every_error_reaches_the_handler();
   board::write("breadth first took ");
-  write_number(stack_taken([] { linear_search::breadth_first(matrix, 0, matrix_work, matrix_route); }));
+  board::write(stack_taken([] { linear_search::breadth_first(matrix, 0, matrix_work, matrix_route); }));
   board::write(" bytes of stack over the matrix, ");
-  write_number(stack_taken([] { numbered_search::breadth_first(lists, 0, lists_work, lists_route); }));
+  board::write(stack_taken([] { numbered_search::breadth_first(lists, 0, lists_work, lists_route); }));
   board::write(" over the lists; shortest paths ");
-  write_number(stack_taken([] { linear_search::shortest_paths(matrix, 0, matrix_work); }));
+  board::write(stack_taken([] { linear_search::shortest_paths(matrix, 0, matrix_work); }));
   board::write(" and ");
-  write_number(stack_taken([] { (void)numbered_search::shortest_path(lists, 0, nodes - 1, lists_work); }));
+  board::write(stack_taken([] { (void)numbered_search::shortest_path(lists, 0, nodes - 1, lists_work); }));
   board::write("\n");
   board::write("the deepest raise took ");
-  write_number(deepest_raise);
+  board::write(deepest_raise);
   board::write(" bytes of stack before the handler: ");
   board::write(deepest_raise_name);
   board::write("\n");
