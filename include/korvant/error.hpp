@@ -53,6 +53,20 @@ struct static_text {
   }
 };
 
+// Text ended by a NUL, its length counted here: a string_view made of it
+// would call strlen, which a small target links for an error message alone.
+// (The empty asm keeps the compiler from making the loop a call of strlen.)
+constexpr std::string_view c_text(const char* text) noexcept {
+  std::size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+    if (!std::is_constant_evaluated()) {
+      asm("");
+    }
+  }
+  return {text, length};
+}
+
 // Writes text at length, or only counts it when to is null.
 constexpr void put_text(char* to, std::size_t& length, std::string_view text) noexcept {
   for (const char c : text) {
@@ -190,9 +204,9 @@ public:
   {
     auto& text = detail::what_text;
     text.clear();
-    text.append(full_name_);
+    text.append(detail::c_text(full_name_));
     if (!made().empty()) {
-      text.append(" : ").append(made().view());
+      text.append(std::string_view{" : ", 3}).append(made().view());
     }
     return text.c_str();
   }
@@ -275,10 +289,10 @@ private:
         detail::raised_text.clear();
       }
       const std::string_view before_reason[] = {detail::unit_name(raised_at_.file),
-                                                ":",
+                                                {":", 1},
                                                 {line, digits},
-                                                context_,
-                                                reason_ || args_ != nullptr ? " " : ""};
+                                                detail::c_text(context_),
+                                                {" ", reason_ || args_ != nullptr ? 1U : 0U}};
       detail::raised_text.prepend(before_reason);
       if (args_ != nullptr) {
         detail::append_reason(detail::raised_text, *args_);

@@ -37,6 +37,19 @@ struct source_place {
 
 namespace detail {
 
+// The same of a path as the compiler gives it, read to its end once: with
+// no call of strlen, which a small target would otherwise link for an error
+// message alone.
+constexpr std::string_view unit_name(const char* path) noexcept {
+  const char* start = path;
+  const char* at = path;
+  for (; *at != '\0'; ++at) {
+    if (*at == '/' || *at == '\\') {
+      start = at + 1;
+    }
+  }
+  return {start, static_cast<std::size_t>(at - start)};
+}
 constexpr std::string_view unit_name(std::string_view path) noexcept {
   const auto slash = path.find_last_of("/\\");
   // Not substr: its range check could throw, which small targets cannot afford.

@@ -3,6 +3,7 @@
 
 #include <concepts> // std::integral
 #include <cstddef>  // std::size_t
+#include <cstdint>  // std::uint32_t
 #include <string_view>
 #include <type_traits> // std::make_unsigned_t
 
@@ -75,8 +76,7 @@ public:
     char digits[3 * sizeof(Number) + 1];
     std::size_t count = 0;
     do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10U);
-      magnitude = static_cast<magnitude_type>(magnitude / 10U);
+      digits[count++] = static_cast<char>('0' + take_last_digit(magnitude));
     } while (magnitude != 0);
     if (count + (negative ? 1 : 0) > Capacity - length_) {
       return *this;
@@ -92,6 +92,38 @@ public:
   }
 
   [[nodiscard]] constexpr std::string_view view() const noexcept { return {data_, length_}; }
+
+  // The last decimal digit of magnitude, which loses it. A magnitude wider
+  // than the machine's word is divided bit by bit while it is wider than 32
+  // bits: on a 32-bit core a division of 64 bits is a library call of
+  // several hundred bytes, too much for an error message.
+  template <std::unsigned_integral Magnitude>
+  static constexpr unsigned take_last_digit(Magnitude& magnitude) noexcept {
+    if constexpr (sizeof(Magnitude) > sizeof(void*)) {
+      if (magnitude > 0xFFFFFFFFU) {
+        Magnitude quotient = 0;
+        unsigned remainder = 0;
+        for (int bit = static_cast<int>(8 * sizeof(Magnitude)) - 1; bit >= 0; --bit) {
+          remainder = (remainder << 1U) | static_cast<unsigned>((magnitude >> bit) & 1U);
+          quotient = static_cast<Magnitude>(quotient << 1U);
+          if (remainder >= 10U) {
+            remainder -= 10U;
+            quotient |= 1U;
+          }
+        }
+        magnitude = quotient;
+        return remainder;
+      }
+      auto narrow = static_cast<std::uint32_t>(magnitude);
+      const unsigned digit = take_last_digit(narrow);
+      magnitude = narrow;
+      return digit;
+    } else {
+      const auto digit = static_cast<unsigned>(magnitude % 10U);
+      magnitude = static_cast<Magnitude>(magnitude / 10U);
+      return digit;
+    }
+  }
   [[nodiscard]] constexpr const char* c_str() const noexcept { return data_; }
   [[nodiscard]] constexpr std::size_t size() const noexcept { return length_; }
   [[nodiscard]] constexpr bool empty() const noexcept { return length_ == 0; }

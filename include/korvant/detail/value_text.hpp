@@ -137,6 +137,8 @@ requires(sizeof...(Values) <= 3) constexpr reason_args
   return {kind, reason_forms<Values...>, {reason_value_of(values)...}};
 }
 
+// The literals below are given with their lengths: a string_view counted at
+// run time would link strlen into a small target for an error message.
 template <std::size_t Capacity>
 constexpr void append_value(bounded_text<Capacity>& text, reason_form form,
                             const reason_value& value) noexcept {
@@ -144,23 +146,26 @@ constexpr void append_value(bounded_text<Capacity>& text, reason_form form,
   case reason_form::none:
     break;
   case reason_form::signed_number:
-    text.append(std::string_view{" "}).append_number(value.signed_number);
+  case reason_form::unsigned_number: {
+    // One writer of digits for both: a sign, then the magnitude unsigned.
+    const bool negative = form == reason_form::signed_number && value.signed_number < 0;
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value.signed_number) : value.unsigned_number;
+    text.append(negative ? std::string_view{" -", 2} : std::string_view{" ", 1}).append_number(magnitude);
     break;
-  case reason_form::unsigned_number:
-    text.append(std::string_view{" "}).append_number(value.unsigned_number);
-    break;
+  }
   case reason_form::floating: {
 #if !KORVANT_DETAIL_BARE_METAL
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value.real);
-    text.append(std::string_view{" "}).append({digits, static_cast<std::size_t>(written.ptr - digits)});
+    text.append(std::string_view{" ", 1}).append({digits, static_cast<std::size_t>(written.ptr - digits)});
 #endif
     break;
   }
   case reason_form::text: {
     const std::string_view words{value.text.data, value.text.size};
-    text.append(std::string_view{" \""}).append(words, quoted_key_length);
-    text.append(words.size() > quoted_key_length ? std::string_view{"...\""} : std::string_view{"\""});
+    text.append(std::string_view{" \"", 2}).append(words, quoted_key_length);
+    text.append(words.size() > quoted_key_length ? std::string_view{"...\"", 4} : std::string_view{"\"", 1});
     break;
   }
   }
