@@ -387,10 +387,10 @@ struct spsc_queue {
     static constexpr std::size_t gap = detail::shared_line_bytes / sizeof(cell) + 1;
     // Each slot is written before it is read. Slots from a resource start on
     // a line of their own and fill their last, wherever the resource puts
-    // them: an item of a line's size then lies in one line, not two, and no
-    // other data shares a line with a slot (the queue measured a third of
-    // its speed at some placements otherwise). Inside the object they lie
-    // at its start, which the sides' alignment aligns.
+    // them: an item of a line's size then lies in one line, not two (an
+    // item split across two lines moves between the cores as two), and no
+    // other data shares a line with a slot. Inside the object they lie at
+    // its start, which the sides' alignment aligns.
     static constexpr std::size_t slot_alignment = alignof(cell) > detail::side_alignment
                                                       ? alignof(cell)
                                                       : detail::side_alignment;
