@@ -830,14 +830,20 @@ struct graph {
         return edges_.remove(from, to);
       }
     }
-    // How many edges into or out of slot hold a negative weight (an edge
-    // from the slot to itself once): what its removal takes from the count.
-    [[nodiscard]] constexpr std::size_t negative_weights_at(std::size_t slot) const noexcept {
+    // How many edges out of slot hold a negative weight: a walk of its row
+    // or list.
+    [[nodiscard]] constexpr std::size_t negative_weights_out_of(std::size_t slot) const noexcept {
       std::size_t count = 0;
       for (std::size_t e = edges_.first(slot, held()); e != edges_.end(held());
            e = edges_.next(slot, e, held())) {
         count += std::size_t{detail::below_zero(edges_.weight(slot, e))};
       }
+      return count;
+    }
+    // How many edges into or out of slot hold a negative weight (an edge
+    // from the slot to itself once): what its removal takes from the count.
+    [[nodiscard]] constexpr std::size_t negative_weights_at(std::size_t slot) const noexcept {
+      std::size_t count = negative_weights_out_of(slot);
       for (std::size_t from = 0; from < held(); ++from) {
         const Weight* const weight = from == slot ? nullptr : edges_.find(from, slot);
         count += std::size_t{weight != nullptr && detail::below_zero(*weight)};
@@ -849,10 +855,7 @@ struct graph {
     constexpr void count_negative_weights() noexcept {
       std::size_t count = 0;
       for (std::size_t from = 0; from < held(); ++from) {
-        for (std::size_t e = edges_.first(from, held()); e != edges_.end(held());
-             e = edges_.next(from, e, held())) {
-          count += std::size_t{detail::below_zero(edges_.weight(from, e))};
-        }
+        count += negative_weights_out_of(from);
       }
       counts_->negative_weights = count;
     }
